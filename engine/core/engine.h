@@ -1,0 +1,124 @@
+// The engine: the loaded scene, the simulated clock, and the services every
+// script reaches through its component.
+//
+//   engine::Engine engine(config, platform);
+//   registerGameComponents(engine.components());
+//   engine.requestLoad(0);
+//   while (running) engine.step(1.0f / 60);
+//
+// One frame, in order: pending starts, input routing (press, drag, release,
+// taps), updates, delayed calls and sequences that are due, tweens,
+// animators and particles, physics, end-of-frame removals, a pending scene
+// load (the old scene's objects, tweens, sequences and delayed calls end;
+// objects kept across loads move into the new scene; the new scene's
+// components are created and awoken, and start before the next frame).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/events.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/data/catalogue.h"
+#include "engine/data/component_registry.h"
+#include "engine/data/scene_loader.h"
+#include "engine/input/camera.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/script/scheduler.h"
+#include "engine/services/platform.h"
+#include "engine/services/settings.h"
+#include "engine/services/store.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+
+struct EngineConfig {
+    std::filesystem::path assetsDir;     // holds scenes/, art/catalogue.json, audio/sounds.json, config/settings.json
+    std::filesystem::path storeFile;     // empty: memory only
+    std::uint32_t seed = 20261222u;
+};
+
+enum class LogLevel { Message, Warning, Error };
+
+class Engine {
+public:
+    Engine(EngineConfig config, Platform& platform);
+    ~Engine();
+
+    // --- scenes ---
+    // Replaces the loaded scene at the end of the frame. An index that is
+    // not in the list (or not built yet) or a scene file that fails to load
+    // is reported as an "error" event and the current scene stays.
+    void requestLoad(int index);
+    bool hasScene() const { return scene_ != nullptr; }
+    Scene& scene() { return *scene_; }
+    const std::vector<SceneListEntry>& sceneList() const { return sceneList_; }
+    bool sceneBuilt(int index) const;
+
+    // --- clock ---
+    void step(float dt = 1.0f / 60);
+    double time() const { return time_; }
+    float deltaTime() const { return dt_; }
+    std::uint64_t frame() const { return frame_; }
+    // A paused engine's step() does nothing (window lost focus).
+    void setPaused(bool on) { paused_ = on; }
+    bool paused() const { return paused_; }
+
+    // --- services ---
+    Events& events() { return events_; }
+    Input& input() { return input_; }
+    Camera& camera() { return camera_; }
+    Tweens& tweens() { return *tweens_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    Physics& physics() { return *physics_; }
+    Store& store() { return *store_; }
+    const Settings& settings() const { return settings_; }
+    Platform& platform() { return *platform_; }
+    Random& random() { return random_; }
+    const Catalogue& catalogue() const { return catalogue_; }
+    ComponentRegistry& components() { return registry_; }
+    const EngineConfig& config() const { return config_; }
+
+    void openUrl(const std::string& address);            // "url" event, then the platform
+    void log(LogLevel level, const std::string& message); // "log" event and stderr
+    void reportError(const std::string& message);         // "error" event and stderr
+
+    // Called right after every scene load, before the new scene's components awake.
+    void onSceneLoaded(std::function<void(Scene&)> hook) { sceneHooks_.push_back(std::move(hook)); }
+
+private:
+    void loadNow(int index);
+    void runStarts();
+    void runUpdates();
+    void advanceMedia(float dt);
+
+    EngineConfig config_;
+    Platform* platform_;
+    Events events_;
+    Settings settings_;
+    Catalogue catalogue_;
+    ComponentRegistry registry_;
+    std::vector<SceneListEntry> sceneList_;
+    Random random_;
+    Input input_;
+    Camera camera_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<int> pendingLoad_;
+    std::vector<std::function<void(Scene&)>> sceneHooks_;
+    double time_ = 0;
+    float dt_ = 0;
+    std::uint64_t frame_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace engine

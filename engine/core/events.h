@@ -1,0 +1,53 @@
+// The record of everything observable that happens in a run.
+//
+// Every module reports what a player could see or hear (a sound started, a
+// colour changed, a scene loaded) as an Event. The headless backend writes the
+// events as the QA trace; tests read them back; the SDL backend listens to the
+// same stream to play sounds.
+//
+//   events.emit("sound", {{"name", "pick"}, {"action", "play"}});
+//   for (const Event& e : events.recorded()) ...
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct Event {
+    double t = 0;               // simulated seconds since launch
+    std::string type;           // "sound", "colour", "scene", ... (see docs/trace-format.md)
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+
+    // One trace line: {"t":..,"event":type, ...fields}
+    std::string toJsonLine() const;
+};
+
+class Events {
+public:
+    using Listener = std::function<void(const Event&)>;
+
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    void emit(std::string type, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+
+    // Recording is on by default; long interactive sessions may turn it off.
+    void setRecording(bool on) { recording_ = on; }
+    const std::vector<Event>& recorded() const { return recorded_; }
+    void clear() { recorded_.clear(); }
+
+    void listen(Listener l) { listeners_.push_back(std::move(l)); }
+
+    // Convenience for tests: recorded events of one type.
+    std::vector<Event> ofType(std::string_view type) const;
+
+private:
+    std::function<double()> clock_ = [] { return 0.0; };
+    bool recording_ = true;
+    std::vector<Event> recorded_;
+    std::vector<Listener> listeners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// The asset catalogue: every image (size in world units, pivot) and every
+// sound clip the scenes may name. Read from assets/art/catalogue.json and
+// assets/audio/sounds.json; the scene loader rejects names not listed here.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/media/sprite.h"
+
+namespace engine {
+
+class Catalogue {
+public:
+    // Throws std::runtime_error naming the file and the entry at fault.
+    static Catalogue load(const std::filesystem::path& assetsDir);
+
+    const ImageInfo* image(std::string_view name) const;
+    bool hasSound(std::string_view name) const;
+    const std::map<std::string, ImageInfo, std::less<>>& images() const { return images_; }
+    const std::map<std::string, std::string, std::less<>>& sounds() const { return sounds_; }
+
+    void addImage(ImageInfo info) { images_[info.name] = info; }
+    void addSound(std::string name, std::string file) { sounds_[std::move(name)] = std::move(file); }
+
+private:
+    std::map<std::string, ImageInfo, std::less<>> images_;
+    std::map<std::string, std::string, std::less<>> sounds_;  // clip name -> built file name
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Scene files (assets/scenes/*.json, format in docs/scene-format.md) and the
+// scene list (assets/scenes/list.json: build index -> file).
+//
+// Loading validates everything before the scene is used: unknown keys, wrong
+// types, unknown images, sounds, operations or components, duplicate names
+// and dangling references are SceneError exceptions whose message names the
+// file, the object and the field. No input makes the loader crash.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Catalogue;
+class ComponentRegistry;
+class Engine;
+class Scene;
+struct Settings;
+
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct SceneListEntry {
+    int index;
+    std::string file;  // relative to assets/scenes; empty: not built yet
+};
+
+// Throws SceneError naming list.json and what is wrong.
+std::vector<SceneListEntry> loadSceneList(const std::filesystem::path& assetsDir);
+
+// Parses and validates `text` (read from `fileName`, used in messages) and
+// builds the scene's objects into `scene`: parts, hierarchy, paths and
+// components (their fields set, awake not yet called).
+void buildScene(Engine& engine, Scene& scene, const std::string& text, const std::string& fileName);
+
+// Reads the whole file; throws SceneError naming it when it cannot.
+std::string readSceneFile(const std::filesystem::path& file);
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Tap button: calls an operation by name when tapped, unless disabled.
+//
+//   obj.button()->setEnabled(false);   // "button" event; taps are ignored
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+struct ButtonDef {
+    std::string onTap;          // operation name
+    std::string target;         // object whose script receives it; empty = the scene's script object
+    std::optional<int> arg;     // for operations that take one integer (a star's position)
+    bool enabled = true;
+};
+
+class Button {
+public:
+    Button(Object& owner, ButtonDef def);
+
+    const ButtonDef& def() const { return def_; }
+    bool enabled() const { return def_.enabled; }
+    void setEnabled(bool on);
+
+    // Called by the input router on a completed tap; does nothing when disabled.
+    void tap();
+
+private:
+    Object* owner_;
+    ButtonDef def_;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// Pointer input as the backends report it (screen pixels, per finger) and
+// as scripts read it. With multi-touch off, only the first finger that went
+// down counts until it is lifted.
+//
+// The engine routes the pointer each frame: a press goes to the components
+// of the object whose enabled collider is topmost under the pointer (highest
+// sprite draw order, later object on ties); drag reaches them every frame
+// while the pointer stays down; release reaches those not removed meanwhile.
+// A press and release on the same object with a button is a tap.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Object;
+class Scene;
+
+class Input {
+public:
+    // Backend side.
+    void fingerDown(int finger, Vec2 screen);
+    void fingerMove(int finger, Vec2 screen);
+    void fingerUp(int finger);
+
+    // Script side.
+    bool multiTouch() const { return multiTouch_; }
+    void setMultiTouch(bool on) { multiTouch_ = on; }
+    Vec2 pointerScreen() const { return position_; }
+    bool pointerDown() const { return down_; }
+
+    // Engine side: delivers this frame's pointer changes and drags.
+    void route(Scene& scene, const class Camera& camera);
+    // Object under a world point, as the router picks it; nullptr if none.
+    static Object* topmostAt(Scene& scene, Vec2 world);
+    void forget(Object& object);  // the held object is going away
+    Object* held() const { return held_; }
+
+private:
+    struct Change { enum Kind { Down, Move, Up } kind; Vec2 position; };
+    bool multiTouch_ = true;
+    std::optional<int> finger_;
+    Vec2 position_{};
+    bool down_ = false;
+    std::vector<Change> pending_;
+    Object* held_ = nullptr;
+    std::vector<const void*> pressedComponents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// A drawn image on an object: colour, draw order and its rendered bounds.
+//
+//   obj.sprite()->setColour(engine::kHidden);   // records a "colour" event
+//   engine::Rect r = obj.sprite()->bounds();     // world-space box of what is drawn
+#pragma once
+
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Object;
+
+// What the asset catalogue knows of an image: its size in world units at
+// scale 1 and its pivot (0..1 from the left/bottom edge).
+struct ImageInfo {
+    std::string name;
+    Vec2 size{1, 1};
+    Vec2 pivot{0.5f, 0.5f};
+};
+
+class Sprite {
+public:
+    Sprite(Object& owner, ImageInfo image, Colour colour, int order);
+
+    const ImageInfo& image() const { return image_; }
+    void setImage(ImageInfo image);
+
+    Colour colour() const { return colour_; }
+    void setColour(Colour c);  // "colour" event
+
+    int order() const { return order_; }
+    void setOrder(int order);
+
+    bool flipX() const { return flipX_; }
+    void setFlipX(bool f) { flipX_ = f; }
+
+    // World-space axis-aligned box around the drawn (scaled, rotated) image.
+    Rect bounds() const;
+
+private:
+    Object* owner_;
+    ImageInfo image_;
+    Colour colour_;
+    int order_;
+    bool flipX_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// A UI image that is drawn only while enabled (a selected star, say).
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Object;
+
+class UiImage {
+public:
+    UiImage(Object& owner, std::string image, bool enabled);
+    const std::string& image() const { return image_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);  // "image" event {name, enabled}
+
+private:
+    Object* owner_;
+    std::string image_;
+    bool enabled_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Falling bodies on a Box2D world stepped with the frame.
+//
+// addFallingBody gives an object a dynamic body (its collider's box, or its
+// sprite's bounds) that gravity pulls down. Enabled solid colliders in the
+// scene (tank floors, basket bottoms) are the surfaces it lands on; they
+// follow their objects when those move. A body whose object is moved from
+// outside (a parent carrying it, a tween) is taken along to the new place.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+
+class Physics {
+public:
+    explicit Physics(Engine& engine);
+    ~Physics();
+
+    void addFallingBody(Object& o);  // "body" event; a second call does nothing
+    bool hasBody(const Object& o) const;
+    Vec2 velocity(const Object& o) const;
+
+    void setGravity(Vec2 g);
+    void step(float dt);
+    void forget(Object& o);
+    void clear();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

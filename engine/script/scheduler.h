@@ -1,0 +1,45 @@
+// Delayed calls and running sequences of the loaded scene's scripts.
+// Entries belong to a script; they end when the scene is left (or when the
+// script's component is deleted). Nothing else cancels a delayed call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/script/sequence.h"
+
+namespace engine {
+
+class Engine;
+class Script;
+
+class Scheduler {
+public:
+    explicit Scheduler(Engine& engine) : engine_(&engine) {}
+
+    void delayCall(Script& owner, std::string operation, double seconds);
+    // Starts at once: runs up to the first wait.
+    void start(Script& owner, std::string name, Sequence seq);
+    void stop(Script& owner, std::string_view name);  // every running one of that name
+    int running(const Script& owner, std::string_view name) const;
+    std::size_t pendingCalls() const { return calls_.size(); }
+    std::size_t runningSequences() const { return sequences_.size(); }
+
+    // Runs what is due at the current time, in order of due time then creation.
+    void update();
+    void forget(const Script& owner);
+    void clear();
+
+private:
+    struct Call { Script* owner; std::string operation; double due; std::uint64_t order; };
+    struct Running { Script* owner; std::string name; Sequence seq; double due; std::uint64_t order; bool stopped = false; };
+    void resume(Running& r);
+
+    Engine* engine_;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<Call> calls_;
+    std::vector<Running> sequences_;
+};
+
+}  // namespace engine

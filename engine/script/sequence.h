@@ -1,0 +1,72 @@
+// Timed sequences: C++20 coroutines that wait in simulated seconds.
+//
+//   Sequence Splash::mainFunction() {
+//       co_await wait(0.1);
+//       move("Logo", {.y = 0}, {.time = 0.4, .ease = Ease::Linear});
+//       co_await wait(0.4);
+//       ...
+//   }
+//   startSequence("MainFunction", mainFunction());
+//
+// A started sequence runs at once up to its first wait. A wait of s seconds
+// resumes in the first frame whose time has reached start + s (a wait of 0:
+// the next frame). A fault inside (a missing object) ends the sequence and is
+// reported as an "error" event.
+#pragma once
+
+#include <exception>
+#include <utility>
+
+#include "engine/script/coroutine.h"
+
+namespace engine {
+
+class Sequence {
+public:
+    struct promise_type {
+        double resumeAt = 0;
+        double waitSeconds = 0;
+        std::exception_ptr fault;
+        Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { fault = std::current_exception(); }
+    };
+
+    Sequence() = default;
+    explicit Sequence(coro::coroutine_handle<promise_type> h) : handle_(h) {}
+    Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Sequence& operator=(Sequence&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence() {
+        if (handle_) handle_.destroy();
+    }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return !handle_ || handle_.done(); }
+    coro::coroutine_handle<promise_type> handle() const { return handle_; }
+
+private:
+    coro::coroutine_handle<promise_type> handle_;
+};
+
+struct Wait {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<Sequence::promise_type> h) const noexcept {
+        h.promise().waitSeconds = seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+inline Wait wait(double seconds) { return Wait{seconds}; }
+
+}  // namespace engine
