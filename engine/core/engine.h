@@ -29,6 +29,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/input/camera.h"
 #include "engine/input/input.h"
+#include "engine/media/overlay.h"
 #include "engine/physics/physics.h"
 #include "engine/script/scheduler.h"
 #include "engine/services/platform.h"
@@ -61,6 +62,9 @@ public:
     const std::vector<SceneListEntry>& sceneList() const { return sceneList_; }
     bool sceneBuilt(int index) const;
 
+    // Starts a scene with no file (tests and fixtures build its objects by hand).
+    Scene& startEmptyScene(int index, std::string script);
+
     // --- clock ---
     void step(float dt = 1.0f / 60);
     double time() const { return time_; }
@@ -81,6 +85,7 @@ public:
     const Settings& settings() const { return settings_; }
     Platform& platform() { return *platform_; }
     Random& random() { return random_; }
+    Overlays& overlays() { return overlays_; }
     const Catalogue& catalogue() const { return catalogue_; }
     ComponentRegistry& components() { return registry_; }
     const EngineConfig& config() const { return config_; }
@@ -106,6 +111,7 @@ private:
     ComponentRegistry registry_;
     std::vector<SceneListEntry> sceneList_;
     Random random_;
+    Overlays overlays_;
     Input input_;
     Camera camera_;
     std::unique_ptr<Store> store_;

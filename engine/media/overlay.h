@@ -1,0 +1,44 @@
+// Cards drawn above the scene by the platform stand-ins (an advert's
+// full-screen card, the top banner strip). A blocking card takes every press
+// until it is closed with its close button, which works from `closableAt`.
+//
+//   overlays.show({.id = "pelican-interstitial", .title = "Advert", .kind = OverlayKind::FullScreen,
+//                  .closableAt = engine.time() + 5});
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class OverlayKind { FullScreen, TopStrip };
+
+struct Overlay {
+    std::string id;
+    std::string title;
+    OverlayKind kind = OverlayKind::FullScreen;
+    double closableAt = 0;
+    std::function<void()> onClosed;
+};
+
+class Overlays {
+public:
+    void show(Overlay o);              // replaces a card of the same id
+    void close(const std::string& id);
+    bool blocking() const;             // a full-screen card is up
+    const std::vector<Overlay>& shown() const { return shown_; }
+
+    // Close button of a full-screen card, in normalised screen units (0..1, y down).
+    static Rect closeButtonArea();
+    // A press at a normalised screen point while blocking; closes the top card
+    // when the press hits its close button and it is closable by `now`.
+    void press(Vec2 normalised, double now);
+
+private:
+    std::vector<Overlay> shown_;
+};
+
+}  // namespace engine
