@@ -1,0 +1,12 @@
+#include "game/register.h"
+
+namespace game {
+
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerShell(registry);
+    registerEffects(registry);
+    registerDrag(registry);
+    registerStages(registry);
+}
+
+}  // namespace game
