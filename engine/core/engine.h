@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,12 +94,16 @@ public:
     void openUrl(const std::string& address);            // "url" event, then the platform
     void log(LogLevel level, const std::string& message); // "log" event and stderr
     void reportError(const std::string& message);         // "error" event and stderr
+    // Runs fn; a MissingObject (or any other fault) becomes one "error" event
+    // naming `what` (the operation, "SelectFruits.apple1") and returns false.
+    bool guard(std::string_view what, const std::function<void()>& fn);
 
     // Called right after every scene load, before the new scene's components awake.
     void onSceneLoaded(std::function<void(Scene&)> hook) { sceneHooks_.push_back(std::move(hook)); }
 
 private:
     void loadNow(int index);
+    void replaceScene(std::unique_ptr<Scene> next);
     void runStarts();
     void runUpdates();
     void advanceMedia(float dt);

@@ -38,6 +38,12 @@ public:
     int index() const { return index_; }
     // The scene's controlling script ("SelectFruits"); its object bears the same name.
     const std::string& scriptName() const { return script_; }
+    void setScriptName(std::string script) { script_ = std::move(script); }
+
+    // A live scene awakes components as they are added; a scene being built
+    // from its file is not live until the engine awakes it as a whole.
+    bool live() const { return live_; }
+    void setLive() { live_ = true; }
 
     Object& create(std::string name, std::string tag = {}, Object* parent = nullptr);
     Object& find(std::string_view name) const;  // live, active or not
@@ -61,6 +67,7 @@ private:
     Engine* engine_;
     int index_;
     std::string script_;
+    bool live_ = false;
     std::uint64_t nextSerial_ = 1;
     std::vector<std::unique_ptr<Object>> objects_;
     std::unordered_map<std::string, std::vector<Vec2>> paths_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,33 @@ public:
     void forget(const Script& owner);
     void clear();
 
+    // Slack on due times, so that float steps that add up to a hair under
+    // the due time still count as having reached it.
+    static constexpr double kEpsilon = 1e-4;
+
 private:
-    struct Call { Script* owner; std::string operation; double due; std::uint64_t order; };
-    struct Running { Script* owner; std::string name; Sequence seq; double due; std::uint64_t order; bool stopped = false; };
+    // `frame` is when the entry was made (or last waited): it is never due in that same frame.
+    struct Call { Script* owner; std::string operation; double due; std::uint64_t order; std::uint64_t frame; };
+    struct Running {
+        Script* owner;
+        std::string name;
+        Sequence seq;
+        double due = 0;
+        std::uint64_t order = 0;
+        std::uint64_t frame = 0;
+        bool stopped = false;
+    };
     void resume(Running& r);
+    bool due(double when, std::uint64_t frame) const;
+    // Drops finished and stopped sequences; only while no sequence is running,
+    // so a sequence that stops itself is never destroyed under its own feet.
+    void purge();
 
     Engine* engine_;
     std::uint64_t nextOrder_ = 0;
+    int depth_ = 0;
     std::vector<Call> calls_;
-    std::vector<Running> sequences_;
+    std::vector<std::unique_ptr<Running>> sequences_;
 };
 
 }  // namespace engine

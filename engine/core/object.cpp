@@ -1,0 +1,155 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+Vec2 rotate(Vec2 p, float degrees) {
+    float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    return {c * p.x - s * p.y, s * p.x + c * p.y};
+}
+
+// A collapsed scale (an object hidden by scale 0) has no inverse; such a
+// parent maps everything onto its origin, so the child keeps its local value.
+float divideOr(float value, float by, float fallback) { return by == 0 ? fallback : value / by; }
+
+}  // namespace
+
+Object::Object(Scene& scene, std::string name, std::string tag)
+    : scene_(&scene), name_(std::move(name)), tag_(std::move(tag)) {}
+
+Object::~Object() = default;
+
+Engine& Object::engine() const { return scene_->engine(); }
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->active_ || o->destroyed_) return false;
+    return true;
+}
+
+void Object::setActive(bool on) {
+    active_ = on;
+    engine().events().emit("active", {{"name", name_}, {"active", on}});
+}
+
+void Object::setParent(Object* parent) {
+    for (Object* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            engine().reportError("cannot make \"" + name_ + "\" a child of its own subtree \"" + parent->name_ + "\"");
+            return;
+        }
+    }
+    Vec3 pos = position(), rot = euler(), scl = worldScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    setPosition(pos);
+    setEuler(rot);
+    if (parent_) {
+        Vec3 ps = parent_->worldScale();
+        localScale_ = {divideOr(scl.x, ps.x, scl.x), divideOr(scl.y, ps.y, scl.y), divideOr(scl.z, ps.z, scl.z)};
+    } else {
+        localScale_ = scl;
+    }
+    nlohmann::ordered_json parentName = parent_ ? nlohmann::ordered_json(parent_->name_) : nlohmann::ordered_json();
+    engine().events().emit("parent", {{"name", name_}, {"parent", parentName}});
+}
+
+void Object::setLocalPosition(Vec3 p) { localPosition_ = p; }
+void Object::setLocalEuler(Vec3 degrees) { localEuler_ = degrees; }
+void Object::setLocalScale(Vec3 s) { localScale_ = s; }
+
+Vec3 Object::position() const {
+    if (!parent_) return localPosition_;
+    Vec3 pp = parent_->position();
+    Vec3 ps = parent_->worldScale();
+    Vec2 offset = rotate({localPosition_.x * ps.x, localPosition_.y * ps.y}, parent_->euler().z);
+    return {pp.x + offset.x, pp.y + offset.y, pp.z + localPosition_.z * ps.z};
+}
+
+void Object::setPosition(Vec3 p) {
+    if (!parent_) {
+        localPosition_ = p;
+        return;
+    }
+    Vec2 local = parent_->worldToLocal(p.xy());
+    Vec3 pp = parent_->position();
+    localPosition_ = {local.x, local.y, divideOr(p.z - pp.z, parent_->worldScale().z, localPosition_.z)};
+}
+
+Vec3 Object::euler() const {
+    if (!parent_) return localEuler_;
+    return {localEuler_.x, localEuler_.y, localEuler_.z + parent_->euler().z};
+}
+
+void Object::setEuler(Vec3 degrees) {
+    float parentZ = parent_ ? parent_->euler().z : 0;
+    localEuler_ = {degrees.x, degrees.y, degrees.z - parentZ};
+}
+
+Vec3 Object::worldScale() const {
+    if (!parent_) return localScale_;
+    Vec3 ps = parent_->worldScale();
+    return {ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z};
+}
+
+Vec2 Object::localToWorld(Vec2 p) const {
+    Vec3 s = worldScale();
+    return position().xy() + rotate({p.x * s.x, p.y * s.y}, euler().z);
+}
+
+Vec2 Object::worldToLocal(Vec2 p) const {
+    Vec3 s = worldScale();
+    Vec2 r = rotate(p - position().xy(), -euler().z);
+    return {divideOr(r.x, s.x, 0), divideOr(r.y, s.y, 0)};
+}
+
+Camera* Object::camera() { return hasCamera_ ? &engine().camera() : nullptr; }
+
+Component& Object::attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.object_ = this;
+    components_.push_back(std::move(c));
+    if (scene_->live()) {
+        engine().events().emit("component",
+                               {{"object", name_}, {"type", std::string(ref.typeName())}, {"action", "added"}});
+        ref.awoken_ = true;
+        engine().guard(std::string(ref.typeName()) + ".awake", [&ref] { ref.awake(); });
+    }
+    return ref;
+}
+
+void Object::removeComponent(Component& c) {
+    if (c.object_ != this || c.removed_) return;
+    c.removed_ = true;
+    engine().events().emit("component", {{"object", name_}, {"type", std::string(c.typeName())}, {"action", "removed"}});
+}
+
+bool Object::isRemoved(const Component& c) const { return c.removed_; }
+
+std::vector<Component*> Object::components() const {
+    std::vector<Component*> out;
+    for (auto& c : components_)
+        if (!c->removed_) out.push_back(c.get());
+    return out;
+}
+
+void Object::keepAcrossLoads() { kept_ = true; }
+
+void Object::collectTree(std::vector<Object*>& out) {
+    out.push_back(this);
+    for (Object* child : children_) child->collectTree(out);
+}
+
+}  // namespace engine

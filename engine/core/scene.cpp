@@ -1,0 +1,127 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/script/script.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, int index, std::string script) : engine_(&engine), index_(index), script_(std::move(script)) {}
+
+Scene::~Scene() = default;
+
+Object& Scene::create(std::string name, std::string tag, Object* parent) {
+    auto o = std::make_unique<Object>(*this, std::move(name), std::move(tag));
+    o->serial_ = nextSerial_++;
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o.get());
+    }
+    objects_.push_back(std::move(o));
+    return *objects_.back();
+}
+
+Object* Scene::tryFind(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+Object& Scene::find(std::string_view name) const {
+    if (Object* o = tryFind(name)) return *o;
+    throw MissingObject(std::string(name));
+}
+
+std::vector<Object*> Scene::findWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+void Scene::destroy(Object& object) {
+    if (object.destroyed_) return;
+    std::vector<Object*> tree;
+    object.collectTree(tree);
+    for (Object* o : tree) {
+        o->destroyed_ = true;
+        engine_->input().forget(*o);
+    }
+    engine_->events().emit("destroy", {{"name", object.name_}});
+}
+
+std::vector<Object*> Scene::objects() const {
+    std::vector<Object*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_)
+        if (!o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+void Scene::addPath(std::string name, std::vector<Vec2> points) { paths_[std::move(name)] = std::move(points); }
+
+const std::vector<Vec2>& Scene::path(std::string_view name) const {
+    auto it = paths_.find(std::string(name));
+    if (it == paths_.end()) throw MissingObject(std::string(name));
+    return it->second;
+}
+
+void Scene::sweep() {
+    auto forgetScript = [this](Component& c) {
+        if (auto* s = dynamic_cast<Script*>(&c)) engine_->scheduler().forget(*s);
+    };
+    bool anyDestroyed = false;
+    for (auto& o : objects_) {
+        anyDestroyed |= o->destroyed_;
+        if (o->destroyed_) continue;
+        auto& cs = o->components_;
+        for (auto& c : cs)
+            if (c->removed_) forgetScript(*c);
+        std::erase_if(cs, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+    }
+    if (!anyDestroyed) return;
+    for (auto& o : objects_) {
+        if (!o->destroyed_) continue;
+        engine_->tweens().forget(*o);
+        engine_->physics().forget(*o);
+        engine_->input().forget(*o);
+        for (auto& c : o->components_) forgetScript(*c);
+        if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o.get());
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+}
+
+std::vector<std::unique_ptr<Object>> Scene::releaseKept() {
+    auto keptInTree = [](const Object* o) {
+        for (; o; o = o->parent_)
+            if (o->kept_) return true;
+        return false;
+    };
+    // A kept object under a parent that stays behind becomes a root where it stands.
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !o->kept_ || !o->parent_ || keptInTree(o->parent_)) continue;
+        Vec3 pos = o->position(), rot = o->euler(), scl = o->worldScale();
+        std::erase(o->parent_->children_, o.get());
+        o->parent_ = nullptr;
+        o->localPosition_ = pos;
+        o->localEuler_ = rot;
+        o->localScale_ = scl;
+    }
+    std::vector<std::unique_ptr<Object>> kept;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && keptInTree(o.get())) kept.push_back(std::move(o));
+    std::erase(objects_, nullptr);
+    return kept;
+}
+
+void Scene::adopt(std::vector<std::unique_ptr<Object>> kept) {
+    for (auto& o : kept) {
+        o->scene_ = this;
+        o->serial_ = nextSerial_++;
+        objects_.push_back(std::move(o));
+    }
+}
+
+}  // namespace engine
