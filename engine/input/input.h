@@ -6,7 +6,11 @@
 // of the object whose enabled collider is topmost under the pointer (highest
 // sprite draw order, later object on ties); drag reaches them every frame
 // while the pointer stays down; release reaches those not removed meanwhile.
-// A press and release on the same object with a button is a tap.
+// A press and release on the same object with a button is a tap. A card
+// shown over the game (Overlays) takes the presses it covers.
+//
+// Trace: "press" {name} and "release" {name} for the object pressed, and the
+// button's "tap" {name, operation} when a tap fires.
 #pragma once
 
 #include <optional>
@@ -37,6 +41,7 @@ public:
     // Object under a world point, as the router picks it; nullptr if none.
     static Object* topmostAt(Scene& scene, Vec2 world);
     void forget(Object& object);  // the held object is going away
+    void reset();                 // a new scene: nothing is held
     Object* held() const { return held_; }
 
 private:

@@ -33,6 +33,11 @@ public:
 
     // Close button of a full-screen card, in normalised screen units (0..1, y down).
     static Rect closeButtonArea();
+    // The strip a top card covers, in the same units.
+    static Rect stripArea();
+    // Whether a card takes a press at this normalised point (a full-screen
+    // card takes all of them, a top strip those on it).
+    bool covers(Vec2 normalised) const;
     // A press at a normalised screen point while blocking; closes the top card
     // when the press hits its close button and it is closable by `now`.
     void press(Vec2 normalised, double now);

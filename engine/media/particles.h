@@ -1,6 +1,8 @@
 // A particle emitter: its settings, play/stop, and a simulation of its
 // particles that the renderer draws. The simulation uses its own random
-// generator so that visuals never disturb the game's seeded randomness.
+// generator, seeded from the run's seed and the object's name, so that runs
+// repeat exactly and visuals never disturb the game's seeded randomness.
+// Particles live in world space: moving the emitter leaves them behind.
 //
 //   obj.particles()->play();   // "particles" event {name, action: play}
 #pragma once
@@ -30,6 +32,7 @@ struct ParticleDef {
     std::vector<Colour> colours{{1, 1, 1, 1}};  // start colours, one picked per particle
     float fadeOut = 1;                          // alpha multiplier reached at end of life
     Vec2 area{0, 0};                            // emission box around the object
+    bool playOnCreate = false;                  // starts as the object is created
 };
 
 struct Particle {

@@ -1,4 +1,7 @@
 // A sound source on an object. play() restarts the clip from its start.
+// "sound" events: {name, action: play, clip, loop} and {name, action: stop}.
+// A playOnCreate source plays as its object is created (for a scene file,
+// while the scene is built, so just before the "scene" event).
 //
 //   obj.sound()->play();   // "sound" event {name, action: play}
 #pragma once

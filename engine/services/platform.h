@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -19,5 +22,10 @@ public:
 
 // Percent-encodes a query value (RFC 3986 unreserved characters kept).
 std::string urlEncode(std::string_view text);
+
+// "https://HOST/PATH?k=v&..." with every query key and value encoded.
+//   secureAddress(settings.storeHost, "/store/apps/details", {{"id", platform.applicationId()}})
+std::string secureAddress(std::string_view host, std::string_view path,
+                          const std::vector<std::pair<std::string, std::string>>& query = {});
 
 }  // namespace engine

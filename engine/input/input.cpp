@@ -1,0 +1,127 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/input/camera.h"
+
+namespace engine {
+
+void Input::fingerDown(int finger, Vec2 screen) {
+    if (finger_ && *finger_ != finger) {
+        // Only the first finger counts until it is lifted.
+        if (!multiTouch_) return;
+        // With multi-touch on, a new finger takes the pointer over.
+        pending_.push_back({Change::Up, position_});
+    }
+    finger_ = finger;
+    pending_.push_back({Change::Down, screen});
+}
+
+void Input::fingerMove(int finger, Vec2 screen) {
+    if (finger_ != finger) return;
+    pending_.push_back({Change::Move, screen});
+}
+
+void Input::fingerUp(int finger) {
+    if (finger_ != finger) return;
+    finger_.reset();
+    pending_.push_back({Change::Up, position_});
+}
+
+Object* Input::topmostAt(Scene& scene, Vec2 world) {
+    Object* best = nullptr;
+    int bestOrder = 0;
+    for (Object* o : scene.objects()) {
+        BoxCollider* c = o->collider();
+        if (!c || !c->enabled() || !o->activeInHierarchy() || !c->containsWorld(world)) continue;
+        int order = o->sprite() ? o->sprite()->order() : 0;
+        // objects() is in creation order, so on equal order the later one wins.
+        if (!best || order >= bestOrder) {
+            best = o;
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+void Input::forget(Object& object) {
+    if (held_ != &object) return;
+    held_ = nullptr;
+    pressedComponents_.clear();
+}
+
+void Input::reset() {
+    held_ = nullptr;
+    pressedComponents_.clear();
+}
+
+namespace {
+
+using Hook = void (Component::*)();
+
+// Sends a pointer hook to the live components of `o` that took the press.
+void deliver(Engine& engine, Object& o, const std::vector<const void*>& pressed, Hook hook, const char* what) {
+    for (Component* c : o.components()) {
+        if (std::find(pressed.begin(), pressed.end(), c) == pressed.end()) continue;
+        if (c->removed()) continue;
+        engine.guard(std::string(c->typeName()) + "." + what, [&] { (c->*hook)(); });
+    }
+}
+
+}  // namespace
+
+void Input::route(Scene& scene, const Camera& camera) {
+    Engine& engine = scene.engine();
+    std::vector<Change> changes;
+    changes.swap(pending_);
+    bool pressedNow = false;
+    for (const Change& ch : changes) {
+        position_ = ch.position;
+        Vec2 world = camera.screenToWorld({position_.x, position_.y, 0}).xy();
+        switch (ch.kind) {
+            case Change::Down: {
+                down_ = true;
+                Vec2 size = camera.screenSize();
+                Vec2 normalised{position_.x / size.x, position_.y / size.y};
+                if (engine.overlays().covers(normalised)) {
+                    engine.overlays().press(normalised, engine.time());
+                    break;
+                }
+                held_ = topmostAt(scene, world);
+                if (!held_) break;
+                pressedNow = true;
+                pressedComponents_.clear();
+                for (Component* c : held_->components()) pressedComponents_.push_back(c);
+                engine.events().emit("press", {{"name", held_->name()}});
+                Object* target = held_;
+                deliver(engine, *target, pressedComponents_, &Component::onPointerDown, "onPointerDown");
+                break;
+            }
+            case Change::Move:
+                break;
+            case Change::Up: {
+                down_ = false;
+                Object* target = held_;
+                held_ = nullptr;
+                std::vector<const void*> pressed;
+                pressed.swap(pressedComponents_);
+                if (!target || !target->activeInHierarchy()) break;
+                deliver(engine, *target, pressed, &Component::onPointerUp, "onPointerUp");
+                engine.events().emit("release", {{"name", target->name()}});
+                // A tap is a release over the object that took the press.
+                if (Button* b = target->button(); b && !target->destroyed() && topmostAt(scene, world) == target) b->tap();
+                break;
+            }
+        }
+    }
+    // Drags follow every frame the pointer stays down after a press, from the next frame on.
+    if (held_ && down_ && !pressedNow && held_->activeInHierarchy())
+        deliver(engine, *held_, pressedComponents_, &Component::onPointerDrag, "onPointerDrag");
+}
+
+}  // namespace engine
