@@ -1,0 +1,10 @@
+#include "game/platform/services.h"
+
+namespace game::platform {
+
+Services& services() {
+    static Services installed;
+    return installed;
+}
+
+}  // namespace game::platform

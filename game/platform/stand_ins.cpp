@@ -1,0 +1,371 @@
+#include "game/platform/stand_ins.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "game/platform/ad_networks.h"
+#include "game/platform/analytics.h"
+#include "game/platform/main_thread.h"
+#include "game/platform/services.h"
+
+namespace game::platform {
+namespace {
+
+struct BannerState;
+
+// What every stand-in shares: the engine's clock, trace and overlays, and
+// whether each network fills requests. Handles given to the facade keep only
+// a weak reference, so a handle that outlives the stand-ins does nothing.
+struct Core {
+    engine::Engine* engine;
+    StandInConfig config;
+
+    double now() const { return engine->time(); }
+    void trace(nlohmann::ordered_json fields) { engine->events().emit("ad", std::move(fields)); }
+    void everyFrame();
+    std::vector<std::weak_ptr<BannerState>> banners;
+
+    bool ready(std::string_view network) const {
+        if (network == "pelican") return config.pelicanReady;
+        if (network == "harbor") return config.harborReady;
+        return config.vistaReady;
+    }
+};
+
+nlohmann::ordered_json requestFields(const char* network, const char* kind, const Audience& audience) {
+    return {{"network", network},
+            {"kind", kind},
+            {"action", "request"},
+            {"childDirected", audience.childDirected},
+            {"maxContentRating", audience.maxContentRating}};
+}
+
+void showCard(Core& core, const char* id, engine::OverlayKind kind, double closableAfter,
+              std::function<void()> onClosed = {}) {
+    core.engine->overlays().show({.id = id,
+                                  .title = "Advert",
+                                  .kind = kind,
+                                  .closableAt = core.now() + closableAfter,
+                                  .onClosed = std::move(onClosed)});
+}
+
+// One advert that loads after the simulated delay when its network fills it.
+struct Load {
+    bool filled = false;
+    double readyAt = 0;
+
+    void request(const Core& core, std::string_view network) {
+        filled = core.ready(network);
+        readyAt = core.now() + core.config.loadSeconds;
+    }
+    bool loaded(const Core& core) const { return filled && core.now() + 1e-9 >= readyAt; }
+};
+
+// The banner strip appears once the banner has loaded and is wanted; the
+// stand-ins look at every live banner each frame.
+struct BannerState {
+    Load load;
+    bool wanted = false;
+    bool up = false;
+
+    void refresh(Core& core) {
+        if (up || !wanted || !load.loaded(core)) return;
+        up = true;
+        showCard(core, kPelicanBannerCard, engine::OverlayKind::TopStrip, 0);
+        core.trace({{"network", "pelican"}, {"kind", "banner"}, {"action", "show"}});
+    }
+};
+
+class BannerStandIn final : public PelicanBanner {
+public:
+    explicit BannerStandIn(std::weak_ptr<Core> core) : core_(std::move(core)) {
+        if (auto c = core_.lock()) c->banners.push_back(state_);
+    }
+
+    void load(const AdRequest& request) override {
+        auto core = core_.lock();
+        if (!core) return;
+        core->trace(requestFields("pelican", "banner", request.audience));
+        state_->load.request(*core, "pelican");
+        state_->refresh(*core);
+    }
+    void show() override {
+        state_->wanted = true;
+        if (auto core = core_.lock()) state_->refresh(*core);
+    }
+    void hide() override {
+        state_->wanted = false;
+        state_->up = false;
+        if (auto core = core_.lock()) core->engine->overlays().close(kPelicanBannerCard);
+    }
+
+private:
+    std::weak_ptr<Core> core_;
+    std::shared_ptr<BannerState> state_ = std::make_shared<BannerState>();
+};
+
+void Core::everyFrame() {
+    std::erase_if(banners, [](const std::weak_ptr<BannerState>& b) { return b.expired(); });
+    for (auto& weak : banners)
+        if (auto banner = weak.lock()) banner->refresh(*this);
+}
+
+class InterstitialStandIn final : public PelicanInterstitial {
+public:
+    explicit InterstitialStandIn(std::weak_ptr<Core> core) : core_(std::move(core)) {}
+
+    void load(const AdRequest& request) override {
+        auto core = core_.lock();
+        if (!core) return;
+        core->trace(requestFields("pelican", "interstitial", request.audience));
+        load_.request(*core, "pelican");
+        shown_ = false;
+    }
+    bool isLoaded() const override {
+        auto core = core_.lock();
+        return core && !shown_ && load_.loaded(*core);
+    }
+    void show() override {
+        auto core = core_.lock();
+        if (!core || !isLoaded()) return;
+        shown_ = true;
+        showCard(*core, kPelicanInterstitialCard, engine::OverlayKind::FullScreen, kInterstitialClosableAfter);
+        core->trace({{"network", "pelican"}, {"kind", "interstitial"}, {"action", "show"}});
+    }
+
+private:
+    std::weak_ptr<Core> core_;
+    Load load_;
+    bool shown_ = false;
+};
+
+class PelicanStandIn final : public PelicanNetwork {
+public:
+    explicit PelicanStandIn(std::weak_ptr<Core> core) : core_(std::move(core)) {}
+
+    std::unique_ptr<PelicanBanner> createBanner(const std::string&, BannerSize, BannerPosition) override {
+        return std::make_unique<BannerStandIn>(core_);
+    }
+    std::unique_ptr<PelicanInterstitial> createInterstitial(const std::string&) override {
+        return std::make_unique<InterstitialStandIn>(core_);
+    }
+
+private:
+    std::weak_ptr<Core> core_;
+};
+
+class HarborStandIn final : public HarborNetwork {
+public:
+    explicit HarborStandIn(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+    void cacheInterstitial(const std::string& location, const Audience& audience) override {
+        auto fields = requestFields("harbor", "interstitial", audience);
+        fields["location"] = location;
+        core_->trace(std::move(fields));
+        cached_.request(*core_, "harbor");
+    }
+    void showInterstitial(const std::string&) override {
+        if (!cached_.loaded(*core_)) {
+            core_->trace({{"network", "harbor"}, {"kind", "interstitial"}, {"action", "nothing"}});
+            return;
+        }
+        cached_.filled = false;
+        showCard(*core_, kHarborCard, engine::OverlayKind::FullScreen, kInterstitialClosableAfter);
+        core_->trace({{"network", "harbor"}, {"kind", "interstitial"}, {"action", "show"}});
+    }
+
+private:
+    std::shared_ptr<Core> core_;
+    Load cached_;
+};
+
+class VistaStandIn final : public VistaNetwork {
+public:
+    explicit VistaStandIn(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+    bool isSupported() const override { return core_->config.vistaSupported; }
+    void initialize(const std::string&, bool testMode, const Audience& audience) override {
+        auto fields = requestFields("vista", "video", audience);
+        fields["action"] = "initialize";
+        fields["testMode"] = testMode;
+        core_->trace(std::move(fields));
+        initialized_ = true;
+        cache_.request(*core_, "vista");
+    }
+    bool isReady(const std::string&) const override {
+        return initialized_ && core_->config.vistaReady && core_->now() + 1e-9 >= cache_.readyAt;
+    }
+    void show(const std::string& placement, ResultCallback onResult) override {
+        bool rewarded = placement == kRewardedPlacement;
+        const char* kind = rewarded ? "rewarded" : "video";
+        if (!isReady(placement)) {
+            core_->trace({{"network", "vista"}, {"kind", kind}, {"action", "nothing"}});
+            if (rewarded) deliver(onResult, static_cast<int>(ShowResult::Failed));
+            return;
+        }
+        // The network caches its next video as soon as one starts.
+        cache_.request(*core_, "vista");
+        core_->trace({{"network", "vista"}, {"kind", kind}, {"action", "show"}});
+        if (!rewarded) {
+            showCard(*core_, kVistaVideoCard, engine::OverlayKind::FullScreen, kVideoClosableAfter);
+            return;
+        }
+        double shownAt = core_->now();
+        std::weak_ptr<Core> weak = core_;
+        showCard(*core_, kVistaRewardedCard, engine::OverlayKind::FullScreen, kRewardedClosableAfter,
+                 [weak, shownAt, onResult] {
+                     auto core = weak.lock();
+                     if (!core) return;
+                     bool watched = core->now() - shownAt + 1e-9 >= kRewardedLength;
+                     deliver(onResult, static_cast<int>(watched ? ShowResult::Finished : ShowResult::Skipped));
+                 });
+    }
+
+private:
+    // A real network reports from its own thread; so does the stand-in, so
+    // that the caller's hand-over to the main thread is always exercised.
+    static void deliver(const ResultCallback& onResult, int result) {
+        if (!onResult) return;
+        std::thread reporter([onResult, result] { onResult(result); });
+        reporter.join();
+    }
+
+    std::shared_ptr<Core> core_;
+    Load cache_;
+    bool initialized_ = false;
+};
+
+// Progression events queued one JSON object per line in a local file; the
+// file is the whole of the "service": nothing leaves the device.
+class QueuedAnalytics final : public AnalyticsClient {
+public:
+    QueuedAnalytics(engine::Engine& engine, std::filesystem::path file) : engine_(&engine), file_(std::move(file)) {}
+
+    void initialize() override {
+        ++initializations_;
+        engine_->events().emit("analytics", {{"action", "initialize"}, {"count", initializations_}});
+    }
+    void addProgressionEvent(ProgressionStatus status, const std::string& progression) override {
+        queue({{"status", statusName(status)}, {"progression", progression}});
+    }
+    void addProgressionEvent(ProgressionStatus status, const std::string& progression, int score) override {
+        queue({{"status", statusName(status)}, {"progression", progression}, {"score", score}});
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    static const char* statusName(ProgressionStatus s) {
+        switch (s) {
+            case ProgressionStatus::Undefined: return "undefined";
+            case ProgressionStatus::Start: return "start";
+            case ProgressionStatus::Complete: return "complete";
+            case ProgressionStatus::Fail: return "fail";
+        }
+        return "undefined";
+    }
+
+    void queue(nlohmann::ordered_json fields) {
+        nlohmann::ordered_json line = {{"t", engine_->time()}};
+        line.update(fields);
+        fields["action"] = "progression";
+        engine_->events().emit("analytics", fields);
+        if (file_.empty()) return;
+        std::ofstream out(file_, std::ios::app);
+        out << line.dump() << '\n';
+        out.flush();
+        if (!out && !failed_) {
+            failed_ = true;  // said once; the game goes on without its queue
+            engine_->reportError("analytics queue " + file_.string() + ": cannot write");
+        }
+    }
+
+    engine::Engine* engine_;
+    std::filesystem::path file_;
+    int initializations_ = 0;
+    bool failed_ = false;
+};
+
+std::filesystem::path queueFile(engine::Engine& engine) {
+    std::filesystem::path dir = engine.config().storeFile.parent_path();
+    if (engine.config().storeFile.empty()) dir = engine.platform().preferencesDir();
+    if (dir.empty() && engine.config().storeFile.empty()) return {};
+    return dir / "analytics.jsonl";
+}
+
+}  // namespace
+
+StandInConfig standInConfig(const std::vector<std::string>& adsReady) {
+    StandInConfig config;
+    if (adsReady.empty()) return config;
+    config.pelicanReady = config.harborReady = config.vistaReady = false;
+    for (const std::string& entry : adsReady) {
+        if (entry == "ready" || entry == "all") {
+            config.pelicanReady = config.harborReady = config.vistaReady = true;
+        } else if (entry == "none") {
+            config.pelicanReady = config.harborReady = config.vistaReady = false;
+        } else if (entry == "pelican") {
+            config.pelicanReady = true;
+        } else if (entry == "harbor") {
+            config.harborReady = true;
+        } else if (entry == "vista") {
+            config.vistaReady = true;
+        } else {
+            throw std::invalid_argument("--ads: unknown network \"" + entry +
+                                        "\" (pelican, harbor, vista, ready, all or none)");
+        }
+    }
+    return config;
+}
+
+struct StandIns::Impl {
+    std::shared_ptr<Core> core;
+    std::unique_ptr<PelicanStandIn> pelican;
+    std::unique_ptr<HarborStandIn> harbor;
+    std::unique_ptr<VistaStandIn> vista;
+    std::unique_ptr<QueuedAnalytics> analytics;
+};
+
+StandIns::StandIns(engine::Engine& engine, StandInConfig config) : impl_(std::make_unique<Impl>()) {
+    impl_->core = std::make_shared<Core>(Core{&engine, config, {}});
+    impl_->pelican = std::make_unique<PelicanStandIn>(impl_->core);
+    impl_->harbor = std::make_unique<HarborStandIn>(impl_->core);
+    impl_->vista = std::make_unique<VistaStandIn>(impl_->core);
+    impl_->analytics = std::make_unique<QueuedAnalytics>(engine, queueFile(engine));
+
+    Services& s = services();
+    s.engine = &engine;
+    s.pelican = impl_->pelican.get();
+    s.harbor = impl_->harbor.get();
+    s.vista = impl_->vista.get();
+    s.analytics = impl_->analytics.get();
+    s.everyFrame = [core = std::weak_ptr<Core>(impl_->core)] {
+        if (auto c = core.lock()) c->everyFrame();
+    };
+    installPlatformPump(engine);
+}
+
+StandIns::~StandIns() {
+    mainThread().discard();
+    services() = Services{};
+}
+
+void StandIns::setReady(const std::string& network, bool ready) {
+    StandInConfig& c = impl_->core->config;
+    if (network == "pelican") {
+        c.pelicanReady = ready;
+    } else if (network == "harbor") {
+        c.harborReady = ready;
+    } else if (network == "vista") {
+        c.vistaReady = ready;
+    } else {
+        throw std::invalid_argument("unknown ad network \"" + network + "\"");
+    }
+}
+
+const std::filesystem::path& StandIns::analyticsFile() const { return impl_->analytics->file(); }
+
+}  // namespace game::platform

@@ -1,0 +1,22 @@
+#include "engine/data/component_registry.h"
+#include "game/register.h"
+#include "game/shell/end.h"
+#include "game/shell/game_manager.h"
+#include "game/shell/main_menu.h"
+#include "game/shell/rate_menu.h"
+#include "game/shell/splash.h"
+
+namespace game {
+
+void registerShell(engine::ComponentRegistry& registry) {
+    using engine::FieldKind;
+    registry.add<Splash>("Splash", {{"Logo", FieldKind::Object}});
+    registry.add<BgSoundController>("BgSoundController");
+    registry.add<AdvertisementScript>("AdvertisementScript", {{"PelicanBannerID", FieldKind::String},
+                                                              {"PelicanInterstitialID", FieldKind::String}});
+    registry.add<MainMenu>("MainMenu");
+    registry.add<End>("End");
+    registry.add<RateMenu>("RateMenu", {{"menu", FieldKind::Object}, {"Stars", FieldKind::Object}});
+}
+
+}  // namespace game
