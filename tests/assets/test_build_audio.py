@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Recipe faults the sound build must report by file and line, and the tools it must name."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+TOOL = Path(__file__).resolve().parents[2] / "tools" / "assets" / "build_audio.py"
+
+
+def run(*args, env=None):
+    return subprocess.run([sys.executable, str(TOOL), *args], capture_output=True, text=True, env=env)
+
+
+class BadRecipes(unittest.TestCase):
+    CASES = [
+        ("empty.sox", "# nothing here\n", "empty.sox: no 'at' layer"),
+        ("word.sox", "at 0 synth 0.1 sine 440\nbeep 3\n", "word.sox:2: unknown word 'beep'"),
+        ("start.sox", "at soon synth 0.1 sine 440\n", "start.sox:1: the start time must be a number"),
+        ("layer.sox", "at 0 synth 0.1 sine 440\nat 0.1 synth 0.1 nosuchwave\n", "layer.sox:2: sox cannot play"),
+        ("peak.sox", "peak 3\nat 0 synth 0.1 sine 440\n", "peak.sox:1: the peak must be between"),
+        ("short.sox", "loop 2 0.1\nat 0 synth 1 sine 440\n", "needs 2.100 s"),
+        ("quote.sox", "at 0 synth 'open\n", "quote.sox:1: cannot split"),
+        ("silent.txt", "# only a comment\n", "silent.txt: the voice line is empty"),
+        ("music.mid", "", "unknown recipe type '.mid'"),
+    ]
+
+    def test_each_fault_names_the_recipe_and_line(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, text, expected in self.CASES:
+                with self.subTest(recipe=name):
+                    recipe = Path(tmp) / name
+                    recipe.write_text(text)
+                    out = Path(tmp) / "out.ogg"
+                    result = run("--clip", str(recipe), str(out))
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(expected, result.stderr)
+                    self.assertFalse(out.exists(), "a failed recipe must leave no clip behind")
+
+    def test_missing_sox_is_named(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            recipe = Path(tmp) / "beep.sox"
+            recipe.write_text("at 0 synth 0.1 sine 440\n")
+            result = run("--clip", str(recipe), str(Path(tmp) / "beep.ogg"), env={**os.environ, "PATH": tmp})
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("sox is not installed", result.stderr)
+
+
+class Catalogue(unittest.TestCase):
+    def catalogue(self, aliases):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        src, out = Path(tmp.name) / "src", Path(tmp.name) / "out"
+        src.mkdir()
+        out.mkdir()
+        (src / "beep.sox").write_text("at 0 synth 0.1 sine 440\n")
+        (out / "beep.ogg").write_bytes(b"")
+        if aliases is not None:
+            (src / "aliases.json").write_text(aliases)
+        return run("--catalogue", str(src), str(out / "sounds.json")), out / "sounds.json"
+
+    def test_aliases_share_the_clip_file(self):
+        result, sounds = self.catalogue('{"finalSound": "beep"}')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(json.loads(sounds.read_text()),
+                         {"sounds": {"beep": "beep.ogg", "finalSound": "beep.ogg"}})
+
+    def test_bad_aliases_are_refused(self):
+        for aliases, expected in [('{"x": "nosuch"}', "'nosuch', which no recipe makes"),
+                                  ('{"beep": "beep"}', "alias 'beep' is also the name of a recipe"),
+                                  ('["beep"]', "expected an object"),
+                                  ('{"x": ', "not valid JSON")]:
+            with self.subTest(aliases=aliases):
+                result, sounds = self.catalogue(aliases)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(expected, result.stderr)
+                self.assertFalse(sounds.exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
