@@ -1,0 +1,146 @@
+#include "tools/qa/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+namespace tools {
+
+namespace {
+
+[[noreturn]] void bad(const std::string& why) { throw std::invalid_argument(why); }
+
+template <class Int>
+Int wholeNumber(const std::string& option, const std::string& text, Int max) {
+    Int v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0 || v > max)
+        bad(option + ": \"" + text + "\" is not a whole number from 0 to " + std::to_string(max));
+    return v;
+}
+
+double seconds(const std::string& option, const std::string& text) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0 || v > 86400)
+        bad(option + ": \"" + text + "\" is not a number of seconds above 0 (at most 86400)");
+    return v;
+}
+
+std::vector<std::string> list(const std::string& option, const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t comma = text.find(',', at);
+        std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (item.empty()) bad(option + ": \"" + text + "\" has an empty entry");
+        out.push_back(item);
+        if (comma == std::string::npos) return out;
+        at = comma + 1;
+    }
+}
+
+std::string nonEmpty(const std::string& option, const std::string& text) {
+    if (text.empty()) bad(option + " needs a non-empty value");
+    return text;
+}
+
+using Setter = std::function<void(Options&, const std::string&)>;
+
+// Options that take a value, each with what it sets.
+const std::map<std::string, Setter>& valued() {
+    static const std::map<std::string, Setter> table = {
+        {"--scene", [](Options& o, const std::string& v) { o.scene = wholeNumber<int>("--scene", v, 1000); }},
+        {"--seconds", [](Options& o, const std::string& v) { o.seconds = seconds("--seconds", v); }},
+        {"--until-scene", [](Options& o, const std::string& v) { o.untilScene = wholeNumber<int>("--until-scene", v, 1000); }},
+        {"--script", [](Options& o, const std::string& v) { o.script = nonEmpty("--script", v); }},
+        {"--trace", [](Options& o, const std::string& v) { o.trace = nonEmpty("--trace", v); }},
+        {"--store", [](Options& o, const std::string& v) { o.store = nonEmpty("--store", v); }},
+        {"--seed", [](Options& o, const std::string& v) {
+             o.seed = wholeNumber<std::uint32_t>("--seed", v, std::numeric_limits<std::uint32_t>::max());
+         }},
+        {"--ads", [](Options& o, const std::string& v) { o.adsReady = list("--ads", v); }},
+        {"--assets", [](Options& o, const std::string& v) { o.assetsDir = nonEmpty("--assets", v); }},
+        {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
+    };
+    return table;
+}
+
+const std::map<std::string, bool Options::*>& flags() {
+    static const std::map<std::string, bool Options::*> table = {
+        {"--headless", &Options::headless},
+        {"--dump", &Options::dump},
+        {"--autoplay", &Options::autoplay},
+        {"--help", &Options::help},
+        {"-h", &Options::help},
+    };
+    return table;
+}
+
+}  // namespace
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        if (auto f = flags().find(arg); f != flags().end()) {
+            if (inlineValue) bad(arg + " takes no value");
+            o.*(f->second) = true;
+            continue;
+        }
+        auto v = valued().find(arg);
+        if (v == valued().end()) bad(arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument \"" + arg + "\"");
+        if (!inlineValue) {
+            if (i + 1 >= argc) bad(arg + " needs a value");
+            inlineValue = argv[++i];
+        }
+        v->second(o, *inlineValue);
+    }
+    if (o.headless && o.screenshot) bad("--headless and --screenshot do not go together");
+    return o;
+}
+
+std::string usage() {
+    return R"(Usage:
+  jamfactory [--scene N] [--store FILE] [--seed N] [--ads LIST] [--assets DIR]
+      play in a window
+  jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
+             [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
+             [--ads LIST] [--assets DIR]
+      QA run: no window, no sound, fixed 1/60 s frames of simulated time
+  jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE] [--assets DIR]
+      render the view offscreen to a PNG at the end of the run
+
+Options:
+  --headless         run without window or sound device
+  --scene N          start at build index N (default 0)
+  --seconds T        stop after T simulated seconds (default 10, or 1 s after
+                     the script's last input; with --until-scene: 3600)
+  --until-scene N    stop as soon as scene N has loaded
+  --script FILE      pointer input by simulated time (docs/qa-runner.md)
+  --trace FILE|-     write every engine event as JSON lines ("-": stdout)
+  --dump             print every object of the scene at the end, as JSON lines
+  --store FILE       the persistent store file (default: kept in memory)
+  --seed N           seed of the game's random generator (default 20261222)
+  --autoplay         let the autoplay player play the game
+  --ads LIST         ad networks that fill requests, comma-separated:
+                     pelican, harbor, vista, or ready (all) or none (default: all)
+  --assets DIR       the built assets folder (default: the build's)
+  --screenshot FILE  render offscreen and write a PNG
+  --help, -h         this text
+
+Exit codes (--headless): 0 done, no error events; 1 done, error events
+recorded; 2 bad option or script; 3 --until-scene not reached or autoplay
+stuck; 4 cannot run (assets folder, trace file).
+)";
+}
+
+}  // namespace tools

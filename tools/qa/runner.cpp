@@ -1,0 +1,197 @@
+#include "tools/qa/runner.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "backends/headless/harness.h"
+#include "backends/headless/platform.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "game/platform/stand_ins.h"
+#include "game/register.h"
+#include "tools/qa/script.h"
+
+// The autoplay player is built by its own part of the tree; until it is
+// there, --autoplay is refused rather than ignored.
+#if __has_include("tools/autoplay/autoplay.h")
+#include "tools/autoplay/autoplay.h"
+#define JF_HAS_AUTOPLAY 1
+#endif
+
+namespace tools {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kDefaultSeconds = 10;
+constexpr double kUntilSceneLimit = 3600;
+constexpr double kAfterScript = 1;
+
+// Runs the autoplay player before every frame, when asked for.
+class AutoplayHook {
+public:
+    AutoplayHook(engine::Engine& engine, bool on) {
+#ifdef JF_HAS_AUTOPLAY
+        if (on) player_.emplace(engine);
+#else
+        (void)engine;
+        if (on) throw std::invalid_argument("--autoplay: this build has no autoplay player");
+#endif
+    }
+    void beforeStep() {
+#ifdef JF_HAS_AUTOPLAY
+        if (player_) player_->beforeStep();
+#endif
+    }
+    bool stuck() {
+#ifdef JF_HAS_AUTOPLAY
+        return player_ && player_->stuck();
+#else
+        return false;
+#endif
+    }
+
+private:
+#ifdef JF_HAS_AUTOPLAY
+    std::optional<Autoplay> player_;
+#endif
+};
+
+double tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+ordered_json vec(engine::Vec3 v) { return {tidy(v.x), tidy(v.y), tidy(v.z)}; }
+
+long frameLimit(const Options& o, const std::vector<ScriptStep>& script) {
+    double seconds = kDefaultSeconds;
+    if (o.seconds)
+        seconds = *o.seconds;
+    else if (o.untilScene)
+        seconds = kUntilSceneLimit;
+    else if (!script.empty())
+        seconds = std::max(seconds, script.back().at + kAfterScript);
+    return std::lround(seconds * 60);
+}
+
+}  // namespace
+
+void dumpScene(engine::Scene& scene, std::ostream& out) {
+    for (engine::Object* o : scene.objects()) {
+        ordered_json j;
+        j["object"] = o->name();
+        j["tag"] = o->tag();
+        j["parent"] = o->parent() ? ordered_json(o->parent()->name()) : ordered_json(nullptr);
+        j["active"] = o->activeSelf();
+        j["activeInHierarchy"] = o->activeInHierarchy();
+        j["position"] = vec(o->position());
+        j["localPosition"] = vec(o->localPosition());
+        j["rotation"] = vec(o->euler());
+        j["localRotation"] = vec(o->localEuler());
+        j["scale"] = vec(o->worldScale());
+        j["localScale"] = vec(o->localScale());
+        if (const engine::Sprite* s = o->sprite()) {
+            engine::Colour c = s->colour();
+            j["sprite"] = {{"image", s->image().name},
+                           {"colour", {tidy(c.r), tidy(c.g), tidy(c.b), tidy(c.a)}},
+                           {"order", s->order()}};
+        }
+        if (engine::BoxCollider* c = o->collider())
+            j["collider"] = {{"enabled", c->enabled()}, {"size", {tidy(c->size().x), tidy(c->size().y)}}};
+        if (engine::Button* b = o->button()) j["button"] = {{"onTap", b->def().onTap}, {"enabled", b->enabled()}};
+        ordered_json components = ordered_json::array();
+        for (engine::Component* c : o->components()) components.push_back(std::string(c->typeName()));
+        j["components"] = components;
+        out << j.dump() << '\n';
+    }
+}
+
+int runQa(const Options& o) {
+    std::vector<ScriptStep> script;
+    if (o.script) {
+        try {
+            script = loadScript(*o.script);
+        } catch (const ScriptError& e) {
+            std::cerr << "jamfactory: " << e.what() << '\n';
+            return kExitUsage;
+        }
+    }
+    game::platform::StandInConfig ads;
+    try {
+        ads = game::platform::standInConfig(o.adsReady);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "jamfactory: --ads: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(o.assetsDir, ec)) {
+        std::cerr << "jamfactory: no assets folder at \"" << o.assetsDir << "\" (--assets DIR)\n";
+        return kExitCannotRun;
+    }
+    // The trace outlives the engine: events of its shutdown are traced too.
+    std::ofstream traceFile;
+    std::ostream* trace = nullptr;
+    if (o.trace && *o.trace == "-") {
+        trace = &std::cout;
+    } else if (o.trace) {
+        traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << "jamfactory: cannot write the trace file \"" << *o.trace << "\"\n";
+            return kExitCannotRun;
+        }
+        trace = &traceFile;
+    }
+
+    fs::path store = o.store ? fs::path(*o.store) : fs::path();
+    headless::HeadlessPlatform platform({}, store.empty() ? fs::path() : fs::absolute(store, ec).parent_path());
+    engine::Engine engine({o.assetsDir, store, o.seed}, platform);
+    platform.setApplicationId(engine.settings().applicationId);
+    int errors = 0;
+    auto record = [&](const engine::Event& e) {
+        if (e.type == "error") ++errors;
+        if (trace) *trace << e.toJsonLine() << '\n';
+    };
+    for (const engine::Event& e : engine.events().recorded()) record(e);
+    engine.events().listen(record);
+
+    game::registerGameComponents(engine.components());
+    game::platform::StandIns standIns(engine, ads);
+    ScriptPlayer player(engine, script);
+    std::optional<AutoplayHook> autoplay;
+    try {
+        autoplay.emplace(engine, o.autoplay);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "jamfactory: " << e.what() << '\n';
+        return kExitUsage;
+    }
+
+    engine.requestLoad(o.scene);
+    const long limit = frameLimit(o, script);
+    std::string reason = "seconds";
+    bool reached = !o.untilScene;
+    for (long frame = 0; frame < limit; ++frame) {
+        autoplay->beforeStep();
+        player.beforeFrame();
+        engine.step(headless::kFrame);
+        if (autoplay->stuck()) {
+            reason = "stuck";
+            break;
+        }
+        if (o.untilScene && engine.hasScene() && engine.scene().index() == *o.untilScene) {
+            reason = "until-scene";
+            reached = true;
+            break;
+        }
+    }
+    engine.events().emit("end", {{"reason", reason}, {"frames", engine.frame()}});
+    if (o.dump && engine.hasScene()) dumpScene(engine.scene(), std::cout);
+    if (trace) trace->flush();
+    if (reason == "stuck" || !reached) return kExitNotReached;
+    return errors > 0 ? kExitErrors : kExitDone;
+}
+
+}  // namespace tools

@@ -1,0 +1,176 @@
+#include "tools/qa/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+
+namespace tools {
+
+namespace {
+
+// Far beyond the view; keeps every later conversion finite.
+constexpr double kCoordinateLimit = 1e4;
+constexpr double kTimeLimit = 86400;
+
+class Line {
+public:
+    Line(const std::string& file, int number, std::vector<std::string> words)
+        : file_(file), number_(number), words_(std::move(words)) {}
+
+    [[noreturn]] void fail(const std::string& why) const {
+        throw ScriptError(file_ + ":" + std::to_string(number_) + ": " + why);
+    }
+    std::size_t size() const { return words_.size(); }
+    const std::string& word(std::size_t i) const { return words_[i]; }
+
+    double number(std::size_t i, const char* what, double lo, double hi) const {
+        if (i >= words_.size()) fail(std::string("missing ") + what);
+        const std::string& w = words_[i];
+        double v = 0;
+        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v)) fail(std::string(what) + " \"" + w + "\" is not a number");
+        if (v < lo || v > hi) fail(std::string(what) + " " + w + " is out of range");
+        return v;
+    }
+    engine::Vec2 point(std::size_t i) const {
+        return {static_cast<float>(number(i, "x", -kCoordinateLimit, kCoordinateLimit)),
+                static_cast<float>(number(i + 1, "y", -kCoordinateLimit, kCoordinateLimit))};
+    }
+    void expectEnd(std::size_t i, const char* form) const {
+        if (words_.size() != i) fail(std::string("expected \"") + form + "\"");
+    }
+
+private:
+    const std::string& file_;
+    int number_;
+    std::vector<std::string> words_;
+};
+
+std::vector<std::string> split(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// "[over S]" at word i, or the default.
+double over(const Line& l, std::size_t i, const char* form) {
+    if (l.size() == i) return kDefaultDragSeconds;
+    if (l.word(i) != "over") l.fail(std::string("expected \"") + form + "\"");
+    double s = l.number(i + 1, "duration", 0, 3600);
+    if (s <= 0) l.fail("duration must be above 0");
+    l.expectEnd(i + 2, form);
+    return s;
+}
+
+ScriptStep parseLine(const Line& l) {
+    if (l.word(0) != "at") l.fail("a line starts with \"at T\"");
+    ScriptStep s{};
+    s.at = l.number(1, "time", 0, kTimeLimit);
+    if (l.size() < 3) l.fail("missing the input after the time (tap, drag, press, move or release)");
+    const std::string& verb = l.word(2);
+    if (verb == "tap") {
+        s.kind = ScriptStep::Kind::Tap;
+        if (l.size() < 4) l.fail("missing the object name: \"at T tap NAME\"");
+        s.name = l.word(3);
+        l.expectEnd(4, "at T tap NAME");
+    } else if (verb == "drag") {
+        const char* form = "at T drag NAME to X Y [over S]\" or \"at T drag NAME TARGET [over S]";
+        if (l.size() < 5) l.fail(std::string("expected \"") + form + "\"");
+        s.name = l.word(3);
+        if (l.word(4) == "to") {
+            s.kind = ScriptStep::Kind::DragTo;
+            s.point = l.point(5);
+            s.over = over(l, 7, form);
+        } else {
+            s.kind = ScriptStep::Kind::DragOnto;
+            s.target = l.word(4);
+            s.over = over(l, 5, form);
+        }
+    } else if (verb == "press" || verb == "move") {
+        s.kind = verb == "press" ? ScriptStep::Kind::Press : ScriptStep::Kind::Move;
+        s.point = l.point(3);
+        l.expectEnd(5, verb == "press" ? "at T press X Y" : "at T move X Y");
+    } else if (verb == "release") {
+        s.kind = ScriptStep::Kind::Release;
+        l.expectEnd(3, "at T release");
+    } else {
+        l.fail("unknown input \"" + verb + "\" (tap, drag, press, move or release)");
+    }
+    return s;
+}
+
+// Positions as a tester wrote them, not as the nearest float prints.
+double tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+
+const char* kindName(ScriptStep::Kind k) {
+    switch (k) {
+        case ScriptStep::Kind::Tap: return "tap";
+        case ScriptStep::Kind::DragTo:
+        case ScriptStep::Kind::DragOnto: return "drag";
+        case ScriptStep::Kind::Press: return "press";
+        case ScriptStep::Kind::Move: return "move";
+        case ScriptStep::Kind::Release: return "release";
+    }
+    return "input";
+}
+
+}  // namespace
+
+std::vector<ScriptStep> parseScript(const std::string& text, const std::string& fileName) {
+    std::vector<ScriptStep> steps;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++number;
+        if (std::size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+        auto words = split(raw);
+        if (words.empty()) continue;
+        ScriptStep s = parseLine(Line(fileName, number, std::move(words)));
+        s.line = number;
+        steps.push_back(std::move(s));
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    return steps;
+}
+
+std::vector<ScriptStep> loadScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(file.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), file.string());
+}
+
+ScriptPlayer::ScriptPlayer(engine::Engine& engine, std::vector<ScriptStep> steps)
+    : engine_(&engine), steps_(std::move(steps)), gestures_(engine) {}
+
+void ScriptPlayer::beforeFrame() {
+    if (!gestures_.busy() && next_ < steps_.size() && engine_->time() >= steps_[next_].at - 1e-9) start(steps_[next_++]);
+    gestures_.beforeFrame();
+}
+
+void ScriptPlayer::start(const ScriptStep& s) {
+    nlohmann::ordered_json fields{{"line", s.line}, {"action", kindName(s.kind)}};
+    if (!s.name.empty()) fields["name"] = s.name;
+    if (!s.target.empty()) fields["target"] = s.target;
+    bool placed = s.kind == ScriptStep::Kind::DragTo || s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move;
+    if (placed) fields["position"] = {tidy(s.point.x), tidy(s.point.y)};
+    engine_->events().emit("input", fields);
+    std::string refused;
+    switch (s.kind) {
+        case ScriptStep::Kind::Tap: refused = gestures_.tap(s.name); break;
+        case ScriptStep::Kind::DragTo: refused = gestures_.drag(s.name, s.point, s.over); break;
+        case ScriptStep::Kind::DragOnto: refused = gestures_.drag(s.name, s.target, s.over); break;
+        case ScriptStep::Kind::Press: gestures_.press(s.point); break;
+        case ScriptStep::Kind::Move: gestures_.move(s.point); break;
+        case ScriptStep::Kind::Release: gestures_.release(); break;
+    }
+    if (!refused.empty()) engine_->reportError("script line " + std::to_string(s.line) + ": " + kindName(s.kind) + ": " + refused);
+}
+
+}  // namespace tools
