@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the browser build's libraries (SDL2, SDL2_mixer, Box2D) with emscripten from Debian's own
+# source packages and installs them as static libraries into .deps/web/prefix.
+# Safe to run again: a library already installed is skipped.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+deps=$root/.deps/web
+src=$deps/src
+build=$deps/build
+prefix=$deps/prefix
+jobs=$(nproc)
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
+
+for tool in emcmake emcc dpkg-source; do
+  command -v "$tool" >/dev/null || { echo "build-deps: $tool not found (run tools/install-deps.sh --web)" >&2; exit 1; }
+done
+
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+
+# apt-get source needs a deb-src line for the archive the binary packages came from.
+ensure_deb_src() {
+  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return
+  fi
+  local list=/etc/apt/sources.list.d/debian.sources
+  [ -f "$list" ] || { echo "build-deps: no deb-src entry and no $list to copy one from" >&2; exit 1; }
+  echo "build-deps: adding a deb-src entry for the Debian archive" >&2
+  sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo_cmd tee /etc/apt/sources.list.d/jamfactory-src.sources >/dev/null
+  $sudo_cmd apt-get update -qq >&2
+}
+
+# fetch PACKAGE: unpacks Debian's source of PACKAGE under $src, prints its folder.
+fetch() {
+  local pkg=$1 dir
+  dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2-[0-9]*" | head -n1)
+  if [ -z "$dir" ]; then
+    ensure_deb_src
+    (cd "$src" && apt-get source -qq "$pkg" >&2)
+    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2-[0-9]*" | head -n1)
+  fi
+  [ -n "$dir" ] || { echo "build-deps: source of $pkg not unpacked under $src" >&2; exit 1; }
+  echo "$dir"
+}
+
+# build NAME SOURCE_DIR CMAKE_OPTIONS...: configures, builds and installs one library.
+build() {
+  local name=$1 dir=$2
+  shift 2
+  if [ -f "$prefix/.$name.done" ]; then
+    echo "build-deps: $name already installed"
+    return
+  fi
+  echo "build-deps: building $name"
+  emcmake cmake -S "$dir" -B "$build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$build/$name.log" 2>&1 \
+    || { tail -n 30 "$build/$name.log" >&2; exit 1; }
+  cmake --build "$build/$name" -j "$jobs" >>"$build/$name.log" 2>&1 \
+    && cmake --install "$build/$name" >>"$build/$name.log" 2>&1 \
+    || { tail -n 30 "$build/$name.log" >&2; exit 1; }
+  touch "$prefix/.$name.done"
+}
+
+mkdir -p "$src" "$build" "$prefix"
+sdl=$(fetch libsdl2 libsdl2)
+mixer=$(fetch libsdl2-mixer libsdl2-mixer)
+box2d=$(fetch box2d box2d)
+
+build sdl2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build sdl2_mixer "$mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
+  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF \
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+build box2d "$box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+# nlohmann-json is header-only: Debian's copy (headers and CMake package) goes into the prefix, so
+# the web build never puts the host's /usr/include on its include path.
+json_config=/usr/share/cmake/nlohmann_json
+[ -d /usr/include/nlohmann ] && [ -d "$json_config" ] \
+  || { echo "build-deps: nlohmann-json not found (Debian package nlohmann-json3-dev)" >&2; exit 1; }
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+cp -r /usr/include/nlohmann "$prefix/include/"
+cp -r "$json_config" "$prefix/share/cmake/"
+echo "build-deps: libraries installed in $prefix"
