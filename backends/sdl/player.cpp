@@ -1,0 +1,230 @@
+#include "backends/sdl/player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include <SDL.h>
+
+#include "backends/headless/platform.h"
+
+#include "backends/sdl/audio.h"
+#include "backends/sdl/frame_clock.h"
+#include "backends/sdl/input_bridge.h"
+#include "backends/sdl/platform.h"
+#include "backends/sdl/renderer.h"
+#include "backends/sdl/screenshot.h"
+#include "backends/sdl/session.h"
+#include "tools/qa/script.h"
+
+namespace player {
+
+namespace {
+
+// Pauses when the window is put away or loses focus; resumes when it is back.
+enum class Focus { None, Lost, Back };
+
+Focus focusChange(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            return Focus::Lost;
+        case SDL_APP_DIDENTERFOREGROUND:
+            return Focus::Back;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    return Focus::Lost;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    return Focus::Back;
+                default:
+                    return Focus::None;
+            }
+        default:
+            return Focus::None;
+    }
+}
+
+bool quitRequest(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) return true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    return e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK);
+}
+
+}  // namespace
+
+struct Player::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    SdlPlatform platform;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<SdlMixer> mixer;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<InputBridge> input;
+    FrameClock clock;
+    Uint64 last = 0;
+    bool away = false;
+    bool videoUp = false;
+    bool vsync = false;
+
+    ~Impl() {
+        audio.reset();
+        mixer.reset();
+        renderer.reset();
+        session.reset();  // the store is written on every change; nothing is left to save
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+
+    void setAway(bool on) {
+        if (on == away) return;
+        away = on;
+        session->engine().setPaused(on);
+        audio->setPaused(on);
+        clock.reset();
+        last = SDL_GetPerformanceCounter();
+    }
+};
+
+Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "jamfactory: no display to open a window on (" << SDL_GetError()
+                  << "); run with --headless to play without one\n";
+        return;
+    }
+    m.videoUp = true;
+    m.window = SDL_CreateWindow("Jam Factory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
+                                engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (m.window) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!m.window || !m.sdlRenderer) {
+        std::cerr << "jamfactory: cannot open a window (" << SDL_GetError()
+                  << "); run with --headless to play without one\n";
+        return;
+    }
+    SDL_SetWindowMinimumSize(m.window, 320, 180);
+    SDL_RendererInfo info{};
+    m.vsync = SDL_GetRendererInfo(m.sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+
+    std::filesystem::path store = options.store ? std::filesystem::path(*options.store) : defaultStoreFile(m.platform);
+    m.session = std::make_unique<Session>(options, m.platform, store);
+    engine::Engine& engine = m.session->engine();
+    m.platform.setApplicationId(engine.settings().applicationId);
+    // A long session would otherwise keep every event it ever saw.
+    engine.events().setRecording(false);
+
+    auto warn = [&engine](const std::string& message) { engine.log(engine::LogLevel::Warning, message); };
+    std::filesystem::path assets = engine.config().assetsDir;
+    m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn);
+    m.mixer = std::make_unique<SdlMixer>(assets / "audio", engine.catalogue(), warn);
+    m.audio = std::make_unique<Audio>(engine, *m.mixer);
+    m.input = std::make_unique<InputBridge>(engine);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m.window, &w, &h);
+    m.input->setWindowSize(w, h);
+    m.last = SDL_GetPerformanceCounter();
+}
+
+Player::~Player() = default;
+
+bool Player::ready() const { return impl_->session != nullptr; }
+
+bool Player::frame() {
+    Impl& m = *impl_;
+    engine::Engine& engine = m.session->engine();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (quitRequest(e)) return false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            m.input->setWindowSize(e.window.data1, e.window.data2);
+        if (Focus f = focusChange(e); f != Focus::None) m.setAway(f == Focus::Lost);
+        if (!m.away) m.input->handle(e);
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    double elapsed = double(now - m.last) / double(SDL_GetPerformanceFrequency());
+    m.last = now;
+    if (!m.away) {
+        for (int steps = m.clock.advance(elapsed); steps > 0; --steps) {
+            engine.step(FrameClock::kStep);
+            m.audio->update();
+        }
+    }
+    m.renderer->drawFrame(engine);
+    SDL_RenderPresent(m.sdlRenderer);
+    // Without vsync (a software renderer, a virtual display) the loop would
+    // spin; it waits out the rest of the frame instead, longer while away.
+    if (!m.vsync || m.away) {
+        double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
+        double budget = m.away ? 0.1 : FrameClock::kStepSeconds;
+        if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
+    }
+    return true;
+}
+
+}  // namespace player
+
+int runPlayer(const tools::Options& options) {
+    player::Player p(options);
+    if (!p.ready()) return 1;
+    while (p.frame()) {
+    }
+    return 0;
+}
+
+int renderScreenshot(const tools::Options& options) {
+    using namespace player;
+    if (!options.screenshot) {
+        std::cerr << "jamfactory: --screenshot needs a file name\n";
+        return 2;
+    }
+    std::vector<tools::ScriptStep> steps;
+    if (options.script) {
+        try {
+            steps = tools::loadScript(*options.script);
+        } catch (const tools::ScriptError& e) {
+            std::cerr << "jamfactory: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    Offscreen target(engine::kNativeWidth, engine::kNativeHeight);
+    if (!target.ok()) {
+        std::cerr << "jamfactory: cannot make an offscreen renderer (" << SDL_GetError() << ")\n";
+        return 1;
+    }
+    // No browser and no preferences folder: a screenshot leaves nothing behind.
+    headless::HeadlessPlatform platform;
+    Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path());
+    engine::Engine& engine = session.engine();
+    platform.setApplicationId(engine.settings().applicationId);
+    engine.camera().setScreenSize(engine::kNativeWidth, engine::kNativeHeight);
+
+    tools::ScriptPlayer script(engine, std::move(steps));
+    long frames = std::max(1L, std::lround(options.seconds.value_or(0) * 60));
+    for (long i = 0; i < frames; ++i) {
+        script.beforeFrame();
+        engine.step(FrameClock::kStep);
+    }
+    if (!engine.hasScene()) {
+        std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";
+        return 1;
+    }
+    Renderer renderer(target.renderer(), engine.config().assetsDir / "art",
+                      [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); });
+    renderer.drawFrame(engine);
+    std::string error;
+    if (!target.writePng(*options.screenshot, error)) {
+        std::cerr << "jamfactory: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#include "backends/sdl/session.h"
+
+#include <SDL.h>
+
+#include "game/platform/stand_ins.h"
+#include "game/register.h"
+
+namespace player {
+
+std::filesystem::path assetsDir(const tools::Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+#ifdef JF_DEFAULT_ASSETS
+    if (std::filesystem::exists(JF_DEFAULT_ASSETS)) return JF_DEFAULT_ASSETS;
+#endif
+    std::filesystem::path beside = "assets";
+    if (char* base = SDL_GetBasePath()) {
+        beside = std::filesystem::path(base) / "assets";
+        SDL_free(base);
+    }
+    return beside;
+}
+
+Session::Session(const tools::Options& options, engine::Platform& platform, std::filesystem::path storeFile) {
+    engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed};
+    engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
+    game::registerGameComponents(engine_->components());
+    standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));
+    engine_->requestLoad(options.scene);
+}
+
+Session::~Session() {
+    standIns_.reset();
+    engine_.reset();
+}
+
+}  // namespace player
