@@ -261,7 +261,7 @@ image("common", "particle_star", 34, 34)(lambda: star(17, 18, 14, "white", None,
 image("common", "particle_spark", 18, 18)(lambda: path(
     "M9,1 Q10.5,7.5 17,9 Q10.5,10.5 9,17 Q7.5,10.5 1,9 Q7.5,7.5 9,1 Z", "white", 0))
 image("common", "particle_drop", 18, 22)(lambda: path(
-    "M9,2 C12,8 16,11 16,14.5 C16,18.5 12.8,20.5 9,20.5 C5.2,20.5 2,18.5 2,14.5 C2,11 6,8 9,2 Z",
+    "M9,2 C12,8 16,11 16,14 C16,18 12.8,19.5 9,19.5 C5.2,19.5 2,18 2,14 C2,11 6,8 9,2 Z",
     "blue", 1.5) + glint(6.5, 14, 1.6, 3, 20, 0.7))
 image("common", "particle_bubble", 22, 22)(lambda: circle(11, 11, 9, "blue_light", 1.5, fill_opacity=0.35,
                                                         stroke=c("white")) +
@@ -301,9 +301,9 @@ def drop_zone():
 
 def round_button(colour, dark, icon, size=136):
     r = size / 2
-    out = circle(r, r + 3, r - 5, dark, LINE)
-    out += circle(r, r - 1, r - 6, colour, LINE)
-    out += circle(r, r - 1, r - 16, "white", 0, fill_opacity=0.18)
+    out = circle(r, r + 2, r - 6, dark, LINE)
+    out += circle(r, r - 2, r - 6, colour, LINE)
+    out += circle(r, r - 2, r - 16, "white", 0, fill_opacity=0.18)
     out += glint(r - r * 0.42, r - r * 0.45, r * 0.18, r * 0.1, -40, 0.55)
     return out + g(icon, transform=at(r, r - 1, size / 136))
 
@@ -356,19 +356,19 @@ BUBBLES = {
 for _name, _lines in BUBBLES.items():
     image("common", _name, 472, 180)(lambda lines=_lines: speech_bubble(lines))
 
-image("common", "apple", 104, 104)(lambda: g(apple_shape(), transform=at(52, 55)))
-image("common", "orange", 100, 104)(lambda: g(orange_shape(), transform=at(50, 55)))
-image("common", "strawberry", 94, 108)(lambda: g(strawberry_shape(), transform=at(47, 55)))
+# A loose fruit is drawn a little smaller than its shape so it passes through the pipe's bore.
+image("common", "apple", 96, 96)(lambda: g(apple_shape(0.88), transform=at(48, 54)))
+image("common", "orange", 88, 102)(lambda: g(orange_shape(0.88), transform=at(44, 57)))
+image("common", "strawberry", 84, 96)(lambda: g(strawberry_shape(0.88), transform=at(42, 51)))
 
 
 def basket_body(label):
     out = ""
     for side in (-1, 1):
-        x = 124 + side * 112
-        out += path(f"M{x - side * 8},70 C{x + side * 18},66 {x + side * 20},104 {x - side * 10},106",
-                    "none", 12, stroke=c("ink"))
-        out += path(f"M{x - side * 8},70 C{x + side * 18},66 {x + side * 20},104 {x - side * 10},106",
-                    "none", 6, stroke=c("brown"))
+        x = 124 + side * 104
+        handle = f"M{x - side * 8},70 C{x + side * 14},66 {x + side * 16},104 {x - side * 10},106"
+        out += path(handle, "none", 12, stroke=c("ink"))
+        out += path(handle, "none", 6, stroke=c("brown"))
     shell = "M22,54 L226,54 L206,160 Q203,174 188,174 L60,174 Q45,174 42,160 Z"
     out += path(shell, "brown")
     weave = ""
@@ -477,8 +477,9 @@ def jar(x, y, s=1.0, faced=True):
     return g(out, transform=at(x, y, s))
 
 
-@image("splash", "logo", 480, 302)
+@image("splash", "logo", 394, 248)
 def logo():
+    # Drawn on a 480 x 302 grid and shrunk to the logo's size.
     out = g(apple_shape(0.8), transform=at(92, 150, rot=-14))
     out += g(strawberry_shape(0.8), transform=at(390, 150, rot=14))
     out += jar(240, 116, 1.2)
@@ -487,7 +488,7 @@ def logo():
     out += rect(40, 200, 400, 76, "yellow", 14)
     out += rect(54, 208, 372, 14, "yellow_light", 7, 0)
     out += text(240, 256, "Jam Factory", 50)
-    return out
+    return g(out, transform="scale(0.8208)")
 
 
 @image("menu", "bg_menu", 1280, 720)
@@ -792,8 +793,8 @@ LAYER_X = {"apple": (56, 158, 260, 362, 464), "orange": (107, 209, 311, 413),
 
 for _kind, _shape in FRUITS.items():
     def _layer(shape=_shape, xs=LAYER_X[_kind]):
-        tilt = (-10, 8, -4, 12, -8)
-        return "".join(g(shape(0.8), transform=at(x, 48 + (i % 2) * 4, rot=tilt[i])) for i, x in enumerate(xs))
+        tilt = (-8, 6, -3, 8, -6)
+        return "".join(g(shape(0.76), transform=at(x, 49, rot=tilt[i])) for i, x in enumerate(xs))
     image("wash", f"layer_{_kind}", 518, 90, (0.5, 0))(_layer)
 
 
@@ -846,8 +847,10 @@ def bubble_frame(i):
              (370, 110, 18), (430, 146, 26), (480, 106, 14), (80, 60, 12), (210, 70, 10),
              (340, 56, 13), (460, 60, 11), (140, 30, 8), (400, 26, 9)]
     for k, (x, y, r) in enumerate(spots):
-        y = (y - i * 18 - (k % 3) * 6 * i) % 170 + 5
         r = r * (0.85 + 0.15 * ((k + i) % 3))
+        # Bubbles rise a little each frame and start again at the bottom, always inside the frame.
+        low, high = r + 4, 180 - r - 4
+        y = low + (y - low - i * 18 - (k % 3) * 6 * i) % (high - low)
         out += circle(x, y, r, "white", 2.5, fill_opacity=0.35, stroke=c("white"))
         out += circle(x - r * 0.35, y - r * 0.35, r * 0.25, "white", 0, fill_opacity=0.9)
         out += path(f"M{n(x + r * 0.2)},{n(y + r * 0.6)} Q{n(x + r * 0.6)},{n(y + r * 0.4)} {n(x + r * 0.65)},{n(y)}",
@@ -862,7 +865,7 @@ for _i in (1, 2, 3):
 
 @image("wash", "tap_faucet", 158, 136)
 def tap_faucet():
-    out = rect(2, 30, 22, 44, "grey_dark", 6)
+    out = rect(4, 30, 22, 44, "grey_dark", 6)
     out += tube("M22,52 L96,52 Q126,52 126,82 L126,118", "grey", 26, shine="grey_light")
     out += rect(108, 112, 36, 20, "grey_dark", 6)
     out += rect(64, 20, 18, 24, "grey", 4)
@@ -913,11 +916,11 @@ def pipe():
               stroke_opacity=0.7)
     out += el("path", d="M560,196 L650,208 C724,216 756,244 756,296", fill="none", stroke=c("white"),
               stroke_width=8, stroke_linecap="round", stroke_opacity=0.6)
-    out += path("M4,6 L60,40 L60,110 L4,144 Q0,75 4,6 Z", "grey", LINE)
+    out += path("M6,8 L60,40 L60,110 L6,142 Q2,75 6,8 Z", "grey", LINE)
     out += path("M14,24 L48,44", "none", 6, stroke=c("grey_light"))
     out += rect(240, 12, 24, 126, "grey", 8)
-    out += rect(666, 334, 120, 24, "grey", 8)
-    out += line(680, 342, 770, 342, "grey_light", 4)
+    out += rect(670, 330, 112, 26, "grey", 8)
+    out += line(684, 339, 768, 339, "grey_light", 4)
     return out
 
 
