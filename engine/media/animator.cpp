@@ -50,7 +50,9 @@ void Animator::advance(float dt) {
     frame_ = index;
     Sprite* sprite = owner_->sprite();
     if (!sprite || sprite->image().name == clip.frames[index]) return;
-    if (const ImageInfo* info = owner_->engine().catalogue().image(clip.frames[index])) sprite->setImage(*info);
+    // Frames the catalogue does not list keep the size and pivot of the image shown.
+    const ImageInfo* info = owner_->engine().catalogue().image(clip.frames[index]);
+    sprite->setImage(info ? *info : ImageInfo{clip.frames[index], sprite->image().size, sprite->image().pivot});
 }
 
 }  // namespace engine

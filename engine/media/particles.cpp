@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+// Sixty steps of 1/60 s add up to a hair under a second in floats; that still counts as one.
+constexpr float kSlack = 1e-4f;
 
 // FNV-1a: a stable per-emitter seed, whatever the standard library.
 std::uint32_t hashName(const std::string& name) {
@@ -78,7 +80,7 @@ void Particles::simulate(float dt) {
     elapsed_ += dt;
     float window = def_.loop ? elapsed_ : std::min(elapsed_, def_.duration);
     // Whole particles due by now; the fraction carries over to the next frame.
-    while (emitted_ + 1 <= def_.rate * window) {
+    while (emitted_ + 1 <= def_.rate * window + kSlack) {
         spawn();
         emitted_ += 1;
     }
@@ -87,7 +89,7 @@ void Particles::simulate(float dt) {
         elapsed_ -= emitted_ / def_.rate;
         emitted_ = 0;
     }
-    if (!def_.loop && elapsed_ >= def_.duration) emitting_ = false;
+    if (!def_.loop && elapsed_ >= def_.duration - kSlack) emitting_ = false;
 }
 
 float Particles::sizeAt(const Particle& p) const {

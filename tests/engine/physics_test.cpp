@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+class PhysicsTest : public jftest::EngineTest {
+protected:
+    engine::Object& fruit(const std::string& name, Vec2 at, float size = 0.5f) {
+        engine::Object& o = scene.create(name);
+        o.setPosition({at.x, at.y, 0});
+        o.setSprite({"apple", {size, size}}, engine::kShown, 2);
+        return o;
+    }
+    // A static floor: its top edge at `top`.
+    engine::Object& floor(const std::string& name, float top, float width = 4, float x = 0) {
+        engine::Object& o = scene.create(name);
+        o.setPosition({x, top - 0.25f, 0});
+        o.setCollider({.size = {width, 0.5f}, .solid = true});
+        return o;
+    }
+    engine::Physics& physics() { return engine.physics(); }
+};
+
+TEST_F(PhysicsTest, FruitFallsAndLandsOnASolidCollider) {
+    floor("tankFloor", -2);
+    engine::Object& apple = fruit("apple1", {0, 1});
+    steps(1);
+    EXPECT_NEAR(apple.position().y, 1, 1e-6f);  // nothing moves before it has a body
+    physics().addFallingBody(apple);
+    physics().addFallingBody(apple);  // a second call does nothing
+    ASSERT_EQ(engine.events().ofType("body").size(), 1u);
+    EXPECT_EQ(engine.events().ofType("body")[0].fields["name"], "apple1");
+
+    advance(0.3);
+    EXPECT_LT(apple.position().y, 1 - 0.3f);  // about g t^2 / 2 = 0.44 down
+    EXPECT_LT(physics().velocity(apple).y, -2);
+
+    advance(3);
+    EXPECT_NEAR(apple.position().y, -2 + 0.25f, 0.03f);  // resting on the floor's top
+    EXPECT_NEAR(physics().velocity(apple).y, 0, 0.05f);
+}
+
+TEST_F(PhysicsTest, OnlyEnabledSolidCollidersStopBodies) {
+    struct Case {
+        const char* what;
+        bool solid, enabled, active;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"solid", true, true, true, true},
+        {"not solid (only pressable)", false, true, true, false},
+        {"disabled", true, false, true, false},
+        {"inactive", true, true, false, false},
+    };
+    float x = -4;
+    for (const Case& c : cases) {
+        engine::Object& f = scene.create(std::string("floor ") + c.what);
+        f.setPosition({x, -1.25f, 0});
+        f.setCollider({.size = {1, 0.5f}, .enabled = c.enabled, .solid = c.solid});
+        f.setActive(c.active);
+        physics().addFallingBody(fruit(std::string("fruit ") + c.what, {x, 0}));
+        x += 2.5f;
+    }
+    advance(2);
+    for (const Case& c : cases) {
+        float y = scene.find(std::string("fruit ") + c.what).position().y;
+        if (c.stops)
+            EXPECT_NEAR(y, -0.75f, 0.03f) << c.what;
+        else
+            EXPECT_LT(y, -5) << c.what;
+    }
+}
+
+TEST_F(PhysicsTest, BodiesPileUpOnEachOther) {
+    floor("tankFloor", -2, 0.6f);
+    physics().addFallingBody(fruit("a", {0, 0}));
+    physics().addFallingBody(fruit("b", {0, 1}));
+    advance(3);
+    EXPECT_NEAR(scene.find("a").position().y, -1.75f, 0.03f);
+    EXPECT_NEAR(scene.find("b").position().y, -1.25f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ColliderBoxIsTheBodyShapeAndScalesWithTheObject) {
+    floor("tankFloor", -2);
+    engine::Object& piece = scene.create("piece");
+    piece.setLocalScale({2, 2, 1});
+    piece.setCollider({.size = {0.4f, 0.3f}});
+    physics().addFallingBody(piece);
+    advance(3);
+    EXPECT_NEAR(piece.position().y, -2 + 0.3f, 0.03f);  // half of 0.3 * 2
+}
+
+TEST_F(PhysicsTest, SolidFollowsItsObject) {
+    engine::Object& basket = floor("basketBottom", -1);
+    engine::Object& apple = fruit("apple1", {3, 1});
+    physics().addFallingBody(apple);
+    basket.setPosition({3, -1.25f, 0});  // moved under the falling fruit
+    advance(2);
+    EXPECT_NEAR(apple.position().y, -0.75f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ObjectMovedFromOutsideTakesItsBodyAlong) {
+    engine::Object& piece = fruit("piece", {0, 0});
+    physics().addFallingBody(piece);
+    advance(0.5);
+    // A tween or a carrying parent puts it somewhere else: the body goes too, at rest.
+    piece.setPosition({2, 3, 0});
+    steps(1);
+    EXPECT_NEAR(piece.position().x, 2, 1e-4f);
+    EXPECT_GT(piece.position().y, 2.99f);
+    EXPECT_LT(piece.position().y, 3);
+    EXPECT_LT(physics().velocity(piece).y, 0);
+}
+
+TEST_F(PhysicsTest, DestroyedObjectsAndEndedScenesForgetTheirBodies) {
+    floor("tankFloor", -2);
+    engine::Object& a = fruit("a", {0, 0});
+    engine::Object& b = fruit("b", {1, 0});
+    physics().addFallingBody(a);
+    physics().addFallingBody(b);
+    steps(5);
+    scene.destroy(a);
+    steps(1);
+    EXPECT_FALSE(physics().hasBody(a));
+    advance(2);
+    EXPECT_NEAR(b.position().y, -1.75f, 0.03f);
+
+    engine::Scene& next = engine.startEmptyScene(2, "Next");
+    EXPECT_FALSE(physics().hasBody(b));
+    engine::Object& c = next.create("c");
+    c.setSprite({"apple", {0.5f, 0.5f}}, engine::kShown, 0);
+    physics().addFallingBody(c);
+    advance(1);
+    EXPECT_LT(c.position().y, -3);  // no floor left over from the old scene
+}
+
+// The same set-up gives bit-identical positions, run after run.
+TEST(Physics, RepeatsExactly) {
+    auto run = [] {
+        jftest::NullPlatform platform;
+        engine::Engine e{engine::EngineConfig{}, platform};
+        engine::Scene& s = e.startEmptyScene(2, "WashFruits");
+        engine::Object& tank = s.create("tank");
+        tank.setPosition({0, -2, 0});
+        tank.setLocalEuler({0, 0, 5});
+        tank.setCollider({.size = {3, 0.3f}, .solid = true});
+        std::vector<engine::Object*> fruits;
+        for (int i = 0; i < 8; ++i) {
+            engine::Object& f = s.create("f" + std::to_string(i));
+            f.setPosition({-1 + 0.27f * i, 1 + 0.3f * i, 0});
+            f.setCollider({.size = {0.4f, 0.4f}});
+            fruits.push_back(&f);
+        }
+        std::vector<float> trace;
+        for (int frame = 0; frame < 240; ++frame) {
+            if (frame % 10 == 0 && frame / 10 < 8) e.physics().addFallingBody(*fruits[frame / 10]);
+            e.step(1.0f / 60);
+        }
+        for (engine::Object* f : fruits) {
+            trace.push_back(f->position().x);
+            trace.push_back(f->position().y);
+            trace.push_back(f->euler().z);
+        }
+        return trace;
+    };
+    std::vector<float> first = run(), second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+}  // namespace
