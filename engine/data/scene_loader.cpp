@@ -55,7 +55,7 @@ public:
     Fields(const json& j, Place place, std::initializer_list<const char*> allowed) : j_(j), place_(std::move(place)) {
         if (!j.is_object()) place_.fail("needs an object { ... }");
         for (auto& [key, value] : j.items()) {
-            bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; });
+            bool known = std::any_of(allowed.begin(), allowed.end(), [&key = key](const char* k) { return key == k; });
             if (!known) place_.at(key).fail("unknown key");
         }
     }
@@ -524,7 +524,7 @@ void Loader::readComponent(ObjectDef& d, const json& j, const Place& place) {
     for (auto& [key, value] : j.items()) {
         if (key == "type") continue;
         Place p = place.at(key);
-        auto spec = std::find_if(kind->fields.begin(), kind->fields.end(), [&](const FieldSpec& s) { return s.name == key; });
+        auto spec = std::find_if(kind->fields.begin(), kind->fields.end(), [&key = key](const FieldSpec& s) { return s.name == key; });
         if (spec == kind->fields.end()) p.fail("unknown field of " + type);
         FieldSetting s{key, spec->kind, {}, {}};
         if (value.is_object()) {

@@ -98,7 +98,7 @@ Settings Settings::load(const std::filesystem::path& file) {
     if (!doc.is_object()) fail(file, "must hold a JSON object of settings");
 
     for (auto& [key, value] : doc.items()) {
-        bool known = std::any_of(std::begin(kKeys), std::end(kKeys), [&](const Key& k) { return key == k.name; });
+        bool known = std::any_of(std::begin(kKeys), std::end(kKeys), [&key = key](const Key& k) { return key == k.name; });
         if (!known) fail(file, "unknown key \"" + key + "\"");
     }
     Settings s;
