@@ -41,8 +41,8 @@
 namespace engine {
 
 struct EngineConfig {
-    std::filesystem::path assetsDir;     // holds scenes/, art/catalogue.json, audio/sounds.json, config/settings.json
-    std::filesystem::path storeFile;     // empty: memory only
+    std::filesystem::path assetsDir{};   // holds scenes/, art/catalogue.json, audio/sounds.json, config/settings.json
+    std::filesystem::path storeFile{};   // empty: memory only
     std::uint32_t seed = 20261222u;
 };
 

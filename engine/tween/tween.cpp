@@ -39,6 +39,7 @@ struct Tweens::Impl {
         bool begun = false;
         double duration = 0, elapsed = 0;
         Vec3 from{}, target{};
+        Vec3 offset{};               // a shake's swing currently applied
         std::vector<float> lengths;  // cumulative, along points
         bool paused = false, dead = false, receiverLost = false;
     };
@@ -132,16 +133,17 @@ struct Tweens::Impl {
             t.duration = t.opt.time.value_or(1.0);
     }
 
-    // Progress through one play (0..1) for the time run so far.
-    float progress(Tween& t) const {
+    // Progress through one play (0..1) for the time run so far; loops keep
+    // the time left over past a boundary so they do not jerk.
+    static float progress(Tween& t) {
         double d = t.duration;
         switch (t.opt.loop) {
             case LoopType::None: return static_cast<float>(std::min(t.elapsed / d, 1.0));
             case LoopType::Loop:
-                while (t.elapsed >= d) t.elapsed -= d;
+                t.elapsed = std::fmod(t.elapsed, d);
                 return static_cast<float>(t.elapsed / d);
             case LoopType::PingPong: {
-                while (t.elapsed >= 2 * d) t.elapsed -= 2 * d;
+                t.elapsed = std::fmod(t.elapsed, 2 * d);
                 double p = t.elapsed / d;
                 return static_cast<float>(p <= 1 ? p : 2 - p);
             }
@@ -166,8 +168,12 @@ struct Tweens::Impl {
                 break;
             }
             case Kind::Shake: {
+                // The shake adds its swing on top of whatever else sets the scale
+                // (another shake, a scale tween), and takes its last swing back.
                 double swing = std::sin(2 * std::numbers::pi * kShakeFrequency * t.duration * p) * (1 - p);
-                v = t.from + t.amount * static_cast<float>(swing);
+                Vec3 offset = t.amount * static_cast<float>(swing);
+                v = v - t.offset + offset;
+                t.offset = offset;
                 break;
             }
         }
@@ -177,6 +183,7 @@ struct Tweens::Impl {
     // The point at distance s along the path; an overshooting curve runs on past either end.
     static Vec2 pointAlong(const Tween& t, float s) {
         const auto& L = t.lengths;
+        if (L.size() < 2) return t.points.front();
         std::size_t seg = 1;
         while (seg + 1 < L.size() && s > L[seg]) ++seg;
         float len = L[seg] - L[seg - 1];
@@ -225,6 +232,13 @@ struct Tweens::Impl {
         std::erase_if(tweens, [](const std::unique_ptr<Tween>& t) { return t->dead; });
     }
 };
+
+Axes axisNamed(std::string_view axis, float value) {
+    if (axis == "x") return {.x = value};
+    if (axis == "y") return {.y = value};
+    if (axis == "z") return {.z = value};
+    return {};
+}
 
 Tweens::Tweens(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 Tweens::~Tweens() = default;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -39,17 +40,20 @@ enum class LoopType { None, Loop, PingPong };
 enum class Space { World, Local };
 
 struct Axes {
-    std::optional<float> x, y, z;
+    std::optional<float> x{}, y{}, z{};
 };
 
+// One axis given by its name ("x", "y" or "z"); any other name gives no axis.
+Axes axisNamed(std::string_view axis, float value);
+
 struct TweenOptions {
-    std::optional<double> time;
-    std::optional<double> speed;
+    std::optional<double> time{};
+    std::optional<double> speed{};
     double delay = 0;
     Ease ease = Ease::OutExpo;
     LoopType loop = LoopType::None;
     Space space = Space::World;
-    std::string onComplete;      // operation name, empty for none
+    std::string onComplete{};    // operation name, empty for none
     Object* receiver = nullptr;  // object whose script receives onComplete
 };
 

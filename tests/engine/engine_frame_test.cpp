@@ -1,0 +1,184 @@
+#include "tests/engine/core_fixture.h"
+
+namespace {
+
+using engine::Object;
+using engine::Sequence;
+
+// Writes what it sees into one log shared by several components, so the order across them shows.
+class Witness : public engine::Script {
+public:
+    using Log = std::shared_ptr<std::vector<std::string>>;
+    Witness(std::string label, Log log) : label_(std::move(label)), log_(std::move(log)) {
+        for (const char* op : {"call", "tweenDone"}) expose(op, [this, op] { note(op); });
+    }
+    ~Witness() override { note("deleted"); }
+    std::string_view typeName() const override { return "Witness"; }
+    void awake() override {
+        note("awake");
+        if (onAwake) onAwake();
+    }
+    void start() override {
+        note("start");
+        if (onStart) onStart();
+    }
+    void update() override {
+        note("update");
+        if (auto f = onUpdate) f();
+    }
+    void note(std::string_view what) { log_->push_back(label_ + "." + std::string(what)); }
+    Sequence resumeOnce() {
+        co_await engine::wait(0);
+        note("sequence");
+    }
+
+    std::function<void()> onAwake, onStart, onUpdate;
+
+private:
+    std::string label_;
+    Log log_;  // shared: a witness may outlive the test body and note its deletion
+};
+
+class EngineFrameTest : public jftest::EngineTest {
+protected:
+    Witness::Log log = std::make_shared<std::vector<std::string>>();
+};
+
+// Within one frame: starts, updates, due calls and sequences, tweens, then removals.
+TEST_F(EngineFrameTest, FrameOrder) {
+    Object& o = scene.create("Stage");
+    auto& w = o.addComponent<Witness>("w", log);
+    auto& doomed = o.addComponent<Witness>("doomed", log);
+    w.onUpdate = [&] {
+        o.removeComponent(doomed);
+        w.onUpdate = nullptr;
+    };
+    w.startSequence("once", w.resumeOnce());
+    w.invoke("call", 0);
+    engine.tweens().move(o, {.x = 1}, {.time = 1.0 / 60, .onComplete = "tweenDone"});
+    engine.step();
+    EXPECT_EQ(*log, (std::vector<std::string>{"w.awake", "doomed.awake", "w.start", "doomed.start", "w.update",
+                                             "w.sequence", "w.call", "w.tweenDone", "doomed.deleted"}));
+}
+
+// Components built with their scene all awake before any of them starts, and start
+// before the first frame; one added by a hook awakes at once.
+TEST_F(EngineFrameTest, AwakeBeforeAnyStart) {
+    engine.onSceneLoaded([this](engine::Scene& next) {
+        if (next.index() != 2) return;
+        auto& a = next.create("a").addComponent<Witness>("a", log);
+        next.create("b").addComponent<Witness>("b", log);
+        a.onAwake = [this, &a] { a.object().addComponent<Witness>("late", log); };
+        EXPECT_TRUE(log->empty()) << "nothing awakes while the scene is being built";
+    });
+    engine.startEmptyScene(2, "Next");
+    EXPECT_EQ(*log, (std::vector<std::string>{"a.awake", "late.awake", "b.awake"}));
+    log->clear();
+    engine.step();
+    EXPECT_EQ(*log, (std::vector<std::string>{"a.start", "late.start", "b.start", "a.update", "late.update", "b.update"}));
+}
+
+// A component added during a frame starts before the next frame's updates; one added by a
+// start starts in the same pass.
+TEST_F(EngineFrameTest, AddedAtRunTime) {
+    Object& o = scene.create("o");
+    auto& host = o.addComponent<Witness>("host", log);
+    engine.step();
+    log->clear();
+    host.onUpdate = [&] {
+        auto& added = o.addComponent<Witness>("added", log);
+        added.onStart = [&] { o.addComponent<Witness>("chained", log); };
+        host.onUpdate = nullptr;
+    };
+    engine.step();
+    EXPECT_EQ(*log, (std::vector<std::string>{"host.update", "added.awake"}));
+    log->clear();
+    engine.step();
+    EXPECT_EQ(*log, (std::vector<std::string>{"added.start", "chained.awake", "chained.start", "host.update",
+                                             "added.update", "chained.update"}));
+    auto events = engine.events().ofType("component");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].fields["object"], "o");
+    EXPECT_EQ(events[1].fields["type"], "Witness");
+    EXPECT_EQ(events[1].fields["action"], "added");
+}
+
+// Objects kept across a load survive with their subtree and are not awoken again; a kept
+// child of a parent left behind becomes a root where it stands.
+TEST_F(EngineFrameTest, KeptObjectsSurviveALoad) {
+    Object& music = scene.create("music");
+    music.addComponent<Witness>("music", log);
+    Object& note = scene.create("note", "", &music);
+    Object& holder = scene.create("holder");
+    holder.setPosition({2, 0, 0});
+    Object& kid = scene.create("kid", "", &holder);
+    kid.setLocalPosition({1, 1, 0});
+    music.keepAcrossLoads();
+    kid.keepAcrossLoads();
+    engine.step();
+    log->clear();
+
+    engine::Scene& next = engine.startEmptyScene(3, "Third");
+    EXPECT_EQ(next.tryFind("music"), &music);
+    EXPECT_EQ(next.tryFind("note"), &note);
+    EXPECT_EQ(note.parent(), &music);
+    EXPECT_EQ(next.tryFind("holder"), nullptr);
+    ASSERT_EQ(next.tryFind("kid"), &kid);
+    EXPECT_EQ(kid.parent(), nullptr);
+    jftest::expectNear(kid.position(), {3, 1, 0});
+    EXPECT_EQ(&music.scene(), &next);
+    engine.step();
+    EXPECT_EQ(*log, (std::vector<std::string>{"music.update"}));
+    auto scenes = engine.events().ofType("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1].fields["index"], 3);
+    EXPECT_EQ(scenes[1].fields["script"], "Third");
+}
+
+// A load asked for during a frame happens after the rest of that frame; a scene that
+// is not in the list is reported and the current one stays.
+TEST_F(EngineFrameTest, LoadOfAnUnknownSceneKeepsTheCurrentOne) {
+    Object& o = scene.create("o");
+    auto& w = o.addComponent<Witness>("w", log);
+    w.onUpdate = [&] {
+        w.loadScene(42);
+        w.onUpdate = nullptr;
+    };
+    w.invoke("call", 0);
+    engine.step();
+    EXPECT_EQ(log->back(), "w.call");
+    EXPECT_EQ(&engine.scene(), &scene);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("42"), std::string::npos);
+}
+
+TEST_F(EngineFrameTest, FaultsInHooksBecomeErrorEvents) {
+    Object& o = scene.create("o");
+    auto& w = o.addComponent<Witness>("w", log);
+    w.onStart = [&] { w.find("missing"); };
+    w.onUpdate = [&] { throw std::runtime_error("bad data"); };
+    steps(2);
+    std::vector<std::string> expected{"Witness.start: no object \"missing\" in the scene",
+                                      "Witness.update: bad data", "Witness.update: bad data"};
+    EXPECT_EQ(errors(), expected);
+    auto first = engine.events().ofType("error")[0];
+    EXPECT_NEAR(first.t, 1.0 / 60, 1e-9);
+}
+
+TEST_F(EngineFrameTest, ClockAndPause) {
+    steps(30);
+    EXPECT_EQ(engine.frame(), 30u);
+    EXPECT_NEAR(engine.time(), 0.5, 1e-6);
+    EXPECT_FLOAT_EQ(engine.deltaTime(), 1.0f / 60);
+    engine.setPaused(true);
+    Object& o = scene.create("o");
+    o.addComponent<Witness>("w", log);
+    steps(10);
+    EXPECT_EQ(engine.frame(), 30u);
+    EXPECT_EQ(*log, (std::vector<std::string>{"w.awake"}));
+    engine.setPaused(false);
+    engine.step();
+    EXPECT_EQ(engine.frame(), 31u);
+}
+
+}  // namespace
