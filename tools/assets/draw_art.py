@@ -426,9 +426,32 @@ def window(x, y, w, h):
     return out
 
 
+def gear(x, y, r, teeth, colour, light):
+    pts = []
+    for i in range(teeth * 4):
+        a = math.radians(i * 90 / teeth)
+        rr = r if i % 4 in (0, 1) else r * 0.82
+        pts.append((x + rr * math.cos(a), y + rr * math.sin(a)))
+    out = path(rounded_polygon(pts, r * 0.05), colour)
+    out += circle(x, y, r * 0.55, light, DETAIL)
+    out += circle(x, y, r * 0.2, colour, DETAIL)
+    return out
+
+
+def poster(x, y):
+    out = rect(x, y, 120, 150, "white", 10)
+    out += rect(x + 10, y + 10, 100, 130, "pink_light", 6, 0)
+    out += g(jar(0, 0, 0.5), transform=at(x + 60, y + 78))
+    return out
+
+
 @image("common", "bg_factory", 1280, 720)
 def bg_factory():
     out = factory_wall(1280, 720, 540)
+    out += gear(60, 380, 70, 10, "grey_light", "white")
+    out += gear(150, 420, 44, 8, "purple_light", "white")
+    out += gear(1225, 370, 64, 10, "grey_light", "white")
+    out += poster(380, 160) + poster(780, 160)
     for x in (150, 560, 970):
         out += window(x, 110, 160, 250)
     out += tube("M-20,46 L1300,46", "grey", 30, shine="grey_light")
@@ -711,7 +734,7 @@ def bg_wash():
     out += window(1020, 80, 170, 230)
     out += tube("M-20,40 L1300,40", "grey", 26, shine="grey_light")
     out += tube("M330,40 L330,180 Q330,210 360,210 L420,210", "grey", 20, shine="grey_light")
-    out += circle(330, 120, 20, "red", LINE)
+    out += circle(330, 120, 16, "grey_dark", LINE)
     out += rect(-10, floor, 1300, 150, "grey_light", 0, 5)
     for x in range(-400, 1700, 110):
         out += line(640 + (x - 640) * 0.7, floor, x, 720, "grey", 2)
@@ -891,8 +914,6 @@ def bg_pipe():
     for x in (60, 1220):
         out += rect(x - 14, 130, 28, floor - 130, "yellow_dark", 4)
         out += line(x, 150, x, floor - 20, "yellow_light", 4, stroke_opacity=0.6)
-    out += tube("M300,140 L300,220", "grey_dark", 6) + path("M270,250 Q270,220 300,220 Q330,220 330,250 Z", "yellow")
-    out += tube("M980,140 L980,220", "grey_dark", 6) + path("M950,250 Q950,220 980,220 Q1010,220 1010,250 Z", "yellow")
     return out
 
 
@@ -907,8 +928,10 @@ def pipe():
               el("path", d=PIPE_LINE, fill="none", stroke="#000", stroke_width=inner, stroke_linecap="butt",
                  stroke_linejoin="round"), id="ring", maskUnits="userSpaceOnUse", x=0, y=0, width=788, height=360)
     out = el("defs", mask)
-    out += el("path", d=PIPE_LINE, fill="none", stroke=c("sky_light"), stroke_width=inner,
+    out += el("path", d=PIPE_LINE, fill="none", stroke=c("blue_light"), stroke_width=inner,
               stroke_linejoin="round", stroke_opacity=0.45)
+    out += el("path", d=PIPE_LINE, fill="none", stroke=c("white"), stroke_width=inner * 0.5,
+              stroke_linejoin="round", stroke_opacity=0.2)
     out += el("path", d=PIPE_LINE, fill="none", stroke=c("ink"), stroke_width=outer, stroke_linejoin="round",
               mask="url(#ring)")
     shine = "M70,44 L255,44 C320,44 348,84 400,116"
@@ -942,8 +965,8 @@ def bg_end():
     out += sun(1100, 120, 64)
     out += cloud(260, 120, 1.1) + cloud(700, 90, 0.8) + cloud(900, 230, 0.6)
     out += hill("M-20,430 Q240,300 520,400 Q820,500 1300,330 L1300,740 L-20,740 Z", "green_light")
-    out += little_factory(80, 420)
-    for x, y, s, fruit in ((520, 470, 0.8, "red"), (760, 480, 0.7, "orange"), (1180, 460, 0.9, "red")):
+    out += g(little_factory(0, 0), transform=at(590, 436, 0.55))
+    for x, y, s, fruit in ((200, 440, 0.8, "red"), (860, 480, 0.7, "orange"), (1180, 460, 0.9, "red")):
         out += tree(x, y, s, fruit)
     out += hill("M-20,500 Q640,440 1300,500 L1300,560 L-20,560 Z", "green", LINE)
     out += rect(-10, 540, 1300, 190, "grey_dark", 0, 5)
