@@ -1,0 +1,15 @@
+#include "engine/data/component_registry.h"
+#include "game/register.h"
+#include "game/stages/pipe_transfer.h"
+#include "game/stages/select_fruits.h"
+#include "game/stages/wash_fruits.h"
+
+namespace game {
+
+void registerStages(engine::ComponentRegistry& registry) {
+    registry.add<SelectFruits>("SelectFruits");
+    registry.add<WashFruits>("WashFruits");
+    registry.add<Scene_4>("Scene_4");
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// The autoplay player: plays the game like a patient child, through the
+// same pointer input a person uses. Before every frame it looks at what the
+// game offers: the one object that carries the drag component (it drags it
+// along a finger-like curve into its drop zone), else the one button that is
+// enabled (it taps it), else an advert card that can be closed. It waits a
+// moment after something is offered before it acts, and never calls an
+// operation itself.
+//
+//   tools::Autoplay player(engine);
+//   while (running) { player.beforeStep(); engine.step(1.0f / 60); if (player.stuck()) break; }
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Engine;
+class Object;
+}  // namespace engine
+
+namespace tools {
+
+class Autoplay {
+public:
+    explicit Autoplay(engine::Engine& engine);
+
+    void beforeStep();
+    // Where it got stuck, once nothing has been offered for kPatience
+    // simulated seconds (or a drag keeps missing); nothing while it plays.
+    std::optional<std::string> stuck() const { return stuck_; }
+    // The game has been played as far as it goes: the closing scene, or a
+    // next scene that is not built. A finished player does nothing more.
+    bool finished() const { return finished_; }
+
+    static constexpr double kPatience = 30;   // seconds with nothing offered
+    static constexpr double kReaction = 0.4;  // seconds an offer is looked at before acting
+    static constexpr int kMaxMisses = 3;      // drags of one object that end outside its zone
+
+private:
+    struct Offer {
+        std::string name;  // the object or button, or the advert card's id
+        enum class Kind { Drag, Tap, CloseCard } kind;
+    };
+    std::optional<Offer> lookForOffer();
+    void act(const Offer& offer);
+    void queueDrag(engine::Object& object, engine::Vec2 from, engine::Vec2 zoneCentre);
+    void queueScreenTap(engine::Vec2 screen);
+    void noteEvents();
+    void reportStuck(std::string why);
+
+    engine::Engine* engine_;
+    std::deque<std::function<void()>> steps_;  // one per frame of the running gesture
+    std::optional<Offer> seen_;                // the offer being looked at
+    double seenSince_ = 0;
+    double lastOffer_ = 0;  // last time something was offered or done
+    int lastScene_ = -1;
+    std::string missedName_;
+    int misses_ = 0;
+    std::size_t eventsSeen_ = 0;
+    bool finished_ = false;
+    std::optional<std::string> stuck_;
+};
+
+}  // namespace tools
