@@ -207,7 +207,6 @@ struct ObjectDef {
     Place buttonPlace;
     std::optional<SoundDef> sound;
     std::optional<ParticleDef> particles;
-    bool particlesOnCreate = false;
     std::optional<AnimatorDef> animator;
     std::optional<std::pair<std::string, bool>> image;
     std::vector<ComponentDef> components;
@@ -476,7 +475,7 @@ void Loader::readParticles(ObjectDef& d, const Fields& f) {
         p.area = vec2Of(*v, f.at("area"));
         if (p.area.x < 0 || p.area.y < 0) f.at("area").fail("must not be negative");
     }
-    d.particlesOnCreate = f.flag("playOnCreate", false);
+    p.playOnCreate = f.flag("playOnCreate", false);
     d.particles = p;
 }
 
@@ -663,7 +662,6 @@ void Loader::build() {
     }
     for (ObjectDef& d : defs_) {
         if (!d.active) d.built->setActive(false);
-        if (d.particlesOnCreate) d.built->particles()->play();
     }
 }
 
