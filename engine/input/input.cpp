@@ -16,7 +16,7 @@ void Input::fingerDown(int finger, Vec2 screen) {
         // Only the first finger counts until it is lifted.
         if (!multiTouch_) return;
         // With multi-touch on, a new finger takes the pointer over.
-        pending_.push_back({Change::Up, position_});
+        pending_.push_back({Change::Up, {}});
     }
     finger_ = finger;
     pending_.push_back({Change::Down, screen});
@@ -30,7 +30,7 @@ void Input::fingerMove(int finger, Vec2 screen) {
 void Input::fingerUp(int finger) {
     if (finger_ != finger) return;
     finger_.reset();
-    pending_.push_back({Change::Up, position_});
+    pending_.push_back({Change::Up, {}});
 }
 
 Object* Input::topmostAt(Scene& scene, Vec2 world) {
@@ -81,7 +81,8 @@ void Input::route(Scene& scene, const Camera& camera) {
     changes.swap(pending_);
     bool pressedNow = false;
     for (const Change& ch : changes) {
-        position_ = ch.position;
+        // A lift happens where the finger last was.
+        if (ch.kind != Change::Up) position_ = ch.position;
         Vec2 world = camera.screenToWorld({position_.x, position_.y, 0}).xy();
         switch (ch.kind) {
             case Change::Down: {

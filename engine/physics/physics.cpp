@@ -109,6 +109,7 @@ struct Physics::Impl {
             BoxCollider* c = o->collider();
             if (!c || !c->solid() || !c->enabled() || !o->activeInHierarchy() || findFalling(*o)) continue;
             Box box = colliderBox(*o, *c);
+            if (box.half.x == 0 || box.half.y == 0) continue;  // collapsed by scale 0: no surface
             auto it = solids.find(o);
             if (it == solids.end()) {
                 b2BodyDef bd;
