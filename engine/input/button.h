@@ -26,6 +26,8 @@ public:
     void setEnabled(bool on);
 
     // Called by the input router on a completed tap; does nothing when disabled.
+    // Records "tap" {name, operation}, then calls the operation on the target's
+    // script; a missing target or operation is an "error" event.
     void tap();
 
 private:
