@@ -1,0 +1,57 @@
+// libFuzzer target: any bytes given to the scene loader either build a scene
+// or throw SceneError; nothing else (no crash, no other exception, no leak).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "backends/headless/platform.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/script/script.h"
+
+namespace {
+
+struct Stage : engine::Script {
+    Stage() {
+        expose("go", [] {});
+        exposeInt("star", [](int) {});
+    }
+    std::string_view typeName() const override { return "TestStage"; }
+};
+
+struct Rated : engine::Script, engine::Configurable {
+    std::string_view typeName() const override { return "TestRating"; }
+    void setField(std::string_view, const engine::FieldValue&) override {}
+};
+
+engine::Engine& fixtureEngine() {
+    static headless::HeadlessPlatform platform;
+    static engine::Engine engine({JF_FUZZ_ASSETS, {}, 1}, platform);
+    static const bool registered = [] {
+        engine.components().add<Stage>("TestStage");
+        engine.components().add<Rated>("TestRating", {{"menu", engine::FieldKind::Object},
+                                                       {"count", engine::FieldKind::Integer},
+                                                       {"speed", engine::FieldKind::Number},
+                                                       {"host", engine::FieldKind::String},
+                                                       {"loud", engine::FieldKind::Boolean}});
+        // Without the fixture assets every input would fail on its first image.
+        if (engine.catalogue().images().empty()) std::abort();
+        return true;
+    }();
+    (void)registered;
+    return engine;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    engine::Engine& engine = fixtureEngine();
+    std::string text(reinterpret_cast<const char*>(data), size);
+    engine::Scene scene(engine, 0, "");
+    try {
+        engine::buildScene(engine, scene, text, "fuzz.json");
+    } catch (const engine::SceneError&) {
+    }
+    return 0;
+}
