@@ -852,15 +852,28 @@ def wash_switch():
     return out
 
 
+def droplet(x, y, length, angle, width=7):
+    """A drop thrown up from the surface at (x, y), leaning by angle degrees."""
+    d = f"M0,0 C{n(width)},{n(-length * 0.4)} {n(width * 0.6)},{n(-length)} 0,{n(-length)} " \
+        f"C{n(-width * 0.6)},{n(-length)} {n(-width)},{n(-length * 0.4)} 0,0 Z"
+    return el("path", d=d, fill=c("white"), fill_opacity=0.9, stroke=c("blue"), stroke_width=2,
+              stroke_linejoin="round", transform=at(x, y, rot=angle))
+
+
 def water_frame(i):
     phase = i * 26
     out = g(path(wave(700, 60, 12 + 3 * i, 104) + " L700,112 L0,112 Z", "blue_light", DETAIL,
-                 stroke=c("white"), fill_opacity=0.8), transform=f"translate({-phase} 0)")
-    for k, x in enumerate(range(30 + phase % 60, 518, 78)):
-        h = 20 + ((k + i) % 3) * 12
-        out += path(f"M{x},{60 - h} C{x + 6},{60 - h + 8} {x + 8},{58} {x},{58} C{x - 8},58 {x - 6},{60 - h + 8} {x},{60 - h} Z",
-                    "white", 0, fill_opacity=0.85)
-        out += circle(x + 14, 52 - h, 4 + (k % 2) * 2, "white", 0, fill_opacity=0.8)
+                 stroke=c("white"), fill_opacity=0.35), transform=f"translate({-phase} 0)")
+    # Splashes along the surface, each at its own point of a rise-burst-fall cycle.
+    for k, x in enumerate(range(40, 518, 88)):
+        step = (k + i) % 3
+        if step == 0:
+            out += droplet(x, 60, 16, 0) + droplet(x - 6, 62, 12, -35) + droplet(x + 6, 62, 12, 35)
+        elif step == 1:
+            out += droplet(x, 60, 34, 0) + droplet(x - 8, 62, 26, -40) + droplet(x + 8, 62, 26, 40)
+        else:
+            for dx, dy, r in ((-16, 26, 5), (0, 10, 6), (16, 26, 5)):
+                out += circle(x + dx, dy, r, "white", 2, fill_opacity=0.9, stroke=c("blue"))
     return out
 
 
