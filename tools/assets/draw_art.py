@@ -471,7 +471,7 @@ def bg_splash():
                         el("stop", offset=0, stop_color=c("yellow_light")) +
                         el("stop", offset=1, stop_color=c("orange")),
                         id="glow", cx=0.5, cy=0.5, r=0.75))
-    out += rect(0, 0, 1280, 720, "yellow", 0, 0).replace(f'fill="{c("yellow")}"', 'fill="url(#glow)"')
+    out += el("rect", x=0, y=0, width=1280, height=720, fill="url(#glow)")
     rays = ""
     for i in range(0, 24, 2):
         a1, a2 = math.radians(i * 15), math.radians((i + 1) * 15)
@@ -479,7 +479,7 @@ def bg_splash():
                 f"L{n(640 + 1000 * math.cos(a2))},{n(360 + 1000 * math.sin(a2))} Z "
     out += path(rays, "white", 0, fill_opacity=0.22)
     for x, y, r in ((140, 120, 10), (1130, 160, 14), (220, 600, 12), (1060, 590, 9), (640, 70, 8)):
-        out += star(x, y, r * 2, "white", None, line=0, ).replace("<path", '<path fill-opacity="0.7"', 1)
+        out += g(star(x, y, r * 2, "white", None, line=0), opacity=0.7)
     return out
 
 
@@ -519,9 +519,9 @@ def bg_menu():
     out = sky(1280, 720)
     out += sun(170, 130, 70)
     out += cloud(470, 110, 1.2) + cloud(900, 80, 0.9) + cloud(1130, 200, 0.7)
-    out += hill("M-20,470 Q250,330 560,440 Q860,540 1300,380 L1300,740 L-20,740 Z", "green_light")
+    out += path("M-20,470 Q250,330 560,440 Q860,540 1300,380 L1300,740 L-20,740 Z", "green_light", 0)
     out += little_factory(950, 380)
-    out += hill("M-20,560 Q300,470 640,560 Q980,640 1300,540 L1300,740 L-20,740 Z", "green", LINE)
+    out += path("M-20,560 Q300,470 640,560 Q980,640 1300,540 L1300,740 L-20,740 Z", "green", LINE)
     for x, y, s, fruit in ((110, 500, 1.0, "red"), (330, 520, 0.8, "orange"), (760, 590, 0.7, "red")):
         out += tree(x, y, s, fruit)
     out += path("M-20,660 Q640,610 1300,660 L1300,740 L-20,740 Z", "green_dark", 0, fill_opacity=0.5)
@@ -553,10 +553,6 @@ def cloud(x, y, s):
     body = "M-70,20 Q-90,20 -86,0 Q-80,-22 -52,-16 Q-40,-48 -6,-40 Q22,-62 46,-34 Q84,-38 86,-6 Q98,20 70,20 Z"
     return g(path(body, "white", 0) + ellipse(-10, 8, 60, 10, "sky_light", 0, fill_opacity=0.8),
              transform=at(x, y, s))
-
-
-def hill(d, colour, edge=0):
-    return path(d, colour, edge)
 
 
 def tree(x, y, s, fruit):
@@ -698,11 +694,11 @@ def bg_select():
     out = sky(1280, 720)
     out += sun(1120, 110, 56)
     out += cloud(300, 150, 1.0) + cloud(760, 120, 0.8)
-    out += hill("M-20,400 Q260,300 560,380 Q900,460 1300,330 L1300,740 L-20,740 Z", "green_light")
+    out += path("M-20,400 Q260,300 560,380 Q900,460 1300,330 L1300,740 L-20,740 Z", "green_light", 0)
     for x, y, s, fruit in ((130, 420, 1.0, "red"), (420, 440, 0.85, "orange"), (720, 430, 0.95, "red"),
                            (1000, 410, 0.9, "orange"), (1220, 440, 0.8, "red")):
         out += tree(x, y, s, fruit)
-    out += hill("M-20,440 Q640,390 1300,440 L1300,740 L-20,740 Z", "green", LINE)
+    out += path("M-20,440 Q640,390 1300,440 L1300,740 L-20,740 Z", "green", LINE)
     out += rect(-10, top, 1300, 34, "brown_light", 0, 5)
     out += rect(-10, top + 34, 1300, 200, "brown", 0, 5)
     for x in range(80, 1280, 160):
@@ -745,11 +741,8 @@ def bg_wash():
     return out
 
 
-TANK = dict(w=562, h=292, inner=(22, 540), rim=11, floor=262)
-
-
 def tank_frame(front):
-    w, h = TANK["w"], TANK["h"]
+    # Glass between the inner walls (x 22..540), from the rim (y 11) to the floor (y 262).
     out = ""
     if not front:
         out += rect(22, 11, 518, 251, "sky_light", 0, 0, fill_opacity=0.55)
@@ -824,7 +817,6 @@ for _kind, _shape in FRUITS.items():
 @image("wash", "wheel", 136, 136)
 def wheel():
     out = circle(68, 68, 60, "red", LINE)
-    out += circle(68, 68, 46, "none", 0)
     spokes = ""
     for i in range(6):
         a = math.radians(i * 60)
@@ -977,11 +969,11 @@ def bg_end():
     out = sky(1280, 720)
     out += sun(1100, 120, 64)
     out += cloud(260, 120, 1.1) + cloud(700, 90, 0.8) + cloud(900, 230, 0.6)
-    out += hill("M-20,430 Q240,300 520,400 Q820,500 1300,330 L1300,740 L-20,740 Z", "green_light")
+    out += path("M-20,430 Q240,300 520,400 Q820,500 1300,330 L1300,740 L-20,740 Z", "green_light", 0)
     out += g(little_factory(0, 0), transform=at(590, 436, 0.55))
     for x, y, s, fruit in ((200, 440, 0.8, "red"), (860, 480, 0.7, "orange"), (1180, 460, 0.9, "red")):
         out += tree(x, y, s, fruit)
-    out += hill("M-20,500 Q640,440 1300,500 L1300,560 L-20,560 Z", "green", LINE)
+    out += path("M-20,500 Q640,440 1300,500 L1300,560 L-20,560 Z", "green", LINE)
     out += rect(-10, 540, 1300, 190, "grey_dark", 0, 5)
     out += rect(-10, 540, 1300, 12, "grey", 0, 0)
     for x in range(20, 1280, 140):
@@ -1003,7 +995,7 @@ def truck():
     out += rect(182, 186, 330, 22, "white", 0, DETAIL)
     out += rect(182, 192, 330, 10, "yellow", 0, 0)
     out += rect(196, 28, 300, 14, "blue_light", 7, 0, fill_opacity=0.6)
-    for k, x in enumerate((220, 274, 328)):
+    for x in (220, 274, 328):
         out += g(jar(0, 0, 0.3, False), transform=at(x, 128))
     out += circle(274, 70, 16, "yellow", DETAIL) + star(274, 70, 10, "white", None, line=0)
     out += rect(360, 20, 136, 180, "ink", 10, 0)
