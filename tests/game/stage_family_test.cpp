@@ -1,0 +1,159 @@
+// The operations every production stage shares, on a minimal stage.
+#include <gtest/gtest.h>
+
+#include "backends/headless/harness.h"
+#include "game/interaction/stage.h"
+#include "game/register.h"
+
+namespace {
+
+class TinyStage : public game::StageScript {
+public:
+    explicit TinyStage(game::StageConfig c) : StageScript(std::move(c)) {
+        expose("voice", [this] { playVoice("voiceLine", "afterVoice", 1); });
+        expose("afterVoice", [this] { ++followUps; });
+    }
+    std::string_view typeName() const override { return "TinyStage"; }
+    int openings = 0, followUps = 0;
+    engine::Colour nextColourAtOpening;
+
+protected:
+    void opening() override {
+        ++openings;
+        nextColourAtOpening = find("nextButton").sprite()->colour();
+    }
+};
+
+struct Stage {
+    explicit Stage(game::StageConfig config = {.index = 10, .hints = {"indication1", "indication2"}}) {
+        headless::HarnessConfig c;
+        c.registerComponents = game::registerGameComponents;
+        h = std::make_unique<headless::Harness>(c);
+        engine::Scene& s = h->engine().startEmptyScene(config.index, "TinyStage");
+        engine::ImageInfo img{.name = "btn_next", .size = {1.3f, 1.3f}};
+        engine::Object& next = s.create("nextButton");
+        next.setSprite(img, engine::kShown, 5);
+        next.setCollider({.size = {1.3f, 1.3f}});
+        next.setButton({.onTap = "nextButton"});
+        s.create("TaskParticles").setParticles({});
+        s.create("finalSound").setSound({.clip = "finalSound"});
+        s.create("dragingChain").setSound({.clip = "dragingChain", .loop = true});
+        s.create("voiceLine").setSound({.clip = "dialougeSound"});
+        s.create("bubble").setPosition({0, 4});
+        for (int i = 1; i <= 6; ++i) {
+            s.create("indication" + std::to_string(i)).setSprite(img, engine::kShown, 1);
+            s.create("handleButton" + std::to_string(i)).setButton({.onTap = "nextButton", .enabled = false});
+        }
+        stage = &s.create("TinyStage").addComponent<TinyStage>(config);
+        h->step();
+    }
+    void addWheels(int n) {
+        for (int i = 0; i < n; ++i) h->scene().create("wheel" + std::to_string(i), "wheelsJamFiling");
+    }
+    std::unique_ptr<headless::Harness> h;
+    TinyStage* stage = nullptr;
+};
+
+TEST(StageFamily, OpeningPutsTheEndingOutOfReachBeforeTheStagesOwnOpening) {
+    Stage s;
+    EXPECT_EQ(s.stage->openings, 1);
+    EXPECT_EQ(s.stage->nextColourAtOpening, engine::kHidden);
+    EXPECT_FALSE(s.h->object("nextButton").button()->enabled());
+    EXPECT_EQ(s.h->object("indication1").sprite()->colour(), engine::kHidden);
+    EXPECT_EQ(s.h->object("indication2").sprite()->colour(), engine::kHidden);
+    EXPECT_EQ(s.h->object("indication3").sprite()->colour(), engine::kShown);  // not this stage's hint
+    EXPECT_EQ(s.stage->count, 0);
+}
+
+TEST(StageFamily, NextButtonShowsTwoSecondsAfterTheFinalCelebration) {
+    Stage s;
+    s.stage->call("finalCelebrations2");
+    EXPECT_TRUE(s.h->saw("particles", {{"name", "TaskParticles"}, {"action", "play"}}));
+    EXPECT_TRUE(s.h->saw("sound", {{"name", "finalSound"}, {"action", "play"}}));
+    double celebrated = s.h->engine().time();
+    s.h->stepSeconds(1.9);
+    s.h->tap("nextButton");
+    EXPECT_FALSE(s.h->saw("tap", {{"name", "nextButton"}}));
+    ASSERT_TRUE(s.h->stepUntil([&] { return s.h->object("nextButton").button()->enabled(); }, 1));
+    EXPECT_NEAR(s.h->engine().time() - celebrated, 2, 1.5 / 60);
+    EXPECT_EQ(s.h->object("nextButton").sprite()->colour(), engine::kShown);
+    ASSERT_TRUE(s.h->tap("nextButton"));
+    s.h->step();
+    EXPECT_EQ(s.h->scene().index(), 11);
+}
+
+TEST(StageFamily, NextAndNextButtonLoadTheSameScene) {
+    for (const char* op : {"next", "nextButton"}) {
+        Stage s;
+        s.stage->call(op);
+        s.h->step();
+        EXPECT_EQ(s.h->scene().index(), 11) << op;
+    }
+}
+
+TEST(StageFamily, PartialCelebrationRevealsTheNextButtonOnlyWhereTheStageSaysSo) {
+    for (bool reveals : {false, true}) {
+        Stage s({.index = 10, .hints = {}, .celebrationRevealsNext = reveals});
+        s.stage->call("finalCelebrations");
+        s.h->stepSeconds(2.1);
+        EXPECT_EQ(s.h->object("nextButton").button()->enabled(), reveals);
+    }
+}
+
+TEST(StageFamily, WheelsTurnPauseAndResumeWithTheChainNoise) {
+    Stage s;
+    s.addWheels(2);
+    s.stage->call("rotatewheels");
+    EXPECT_EQ(s.stage->wheels.size(), 2u);
+    s.h->stepSeconds(1);
+    EXPECT_NEAR(s.h->object("wheel0").localEuler().z, -70, 1.5);
+    s.stage->call("pauseWheels");
+    float paused = s.h->object("wheel1").localEuler().z;
+    s.h->stepSeconds(1);
+    EXPECT_EQ(s.h->object("wheel1").localEuler().z, paused);
+    s.stage->call("resumeWheels");
+    s.h->stepSeconds(1);
+    EXPECT_NEAR(s.h->object("wheel1").localEuler().z, paused - 70, 1.5);
+    EXPECT_EQ(s.h->find("sound", {{"name", "dragingChain"}, {"action", "play"}}).size(), 2u);
+    EXPECT_EQ(s.h->find("sound", {{"name", "dragingChain"}, {"action", "stop"}}).size(), 1u);
+}
+
+TEST(StageFamily, PausingIdleWheelsOrNoWheelsChangesOnlyTheNoise) {
+    Stage s;
+    s.stage->call("pauseWheels");
+    s.stage->call("resumeWheels");
+    EXPECT_TRUE(s.stage->wheels.empty());
+    s.addWheels(1);
+    s.stage->call("resumeWheels");  // not paused: nothing to resume
+    s.h->stepSeconds(0.5);
+    EXPECT_EQ(s.h->object("wheel0").localEuler().z, 0);
+    EXPECT_EQ(s.h->find("sound", {{"name", "dragingChain"}}).size(), 3u);
+    EXPECT_TRUE(s.h->errors().empty()) << s.h->errors().front();
+}
+
+TEST(StageFamily, ShowIndicationsShowsSixHintsAndEnablesSixHandles) {
+    Stage s;
+    s.stage->call("showIndications");
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(s.h->object("indication" + std::to_string(i)).sprite()->colour(), engine::kShown) << i;
+        EXPECT_TRUE(s.h->object("handleButton" + std::to_string(i)).button()->enabled()) << i;
+    }
+}
+
+TEST(StageFamily, DialogueStepsKeepTheUsualTimes) {
+    Stage s;
+    double t0 = s.h->engine().time();
+    s.stage->slideBubbleIn("bubble", 1.4f, "voice");
+    s.h->stepSeconds(1);
+    EXPECT_NEAR(s.h->object("bubble").position().y, 1.4, 1e-3);
+    EXPECT_TRUE(s.h->saw("sound", {{"name", "voiceLine"}, {"action", "play"}}));
+    EXPECT_EQ(s.stage->followUps, 0);
+    s.h->stepSeconds(1);
+    EXPECT_EQ(s.stage->followUps, 1);
+    s.stage->slideBubbleOut("bubble", 3.9f);
+    s.h->stepSeconds(1);
+    EXPECT_NEAR(s.h->object("bubble").position().y, 3.9, 1e-3);
+    EXPECT_NEAR(s.h->engine().time() - t0, 3, 1.5 / 60);
+}
+
+}  // namespace
