@@ -339,7 +339,7 @@ def speech_bubble(lines, w=472, h=180):
             f"L110,{h - 30} L62,{h - 6} L72,{h - 30} L40,{h - 30} Q8,{h - 30} 8,{h - 62} L8,40 Q8,8 40,8 Z")
     out = path(body, "white", 5)
     out += path(f"M30,36 Q30,22 46,22 L150,22", "none", 6, stroke=c("sky_light"))
-    size = 34 if len(lines) > 1 else 38
+    size = 34 if len(lines) > 1 else 36
     top = (h - 30) / 2 + 12 - (len(lines) - 1) * size * 0.6
     for i, words in enumerate(lines):
         out += text(w / 2, top + i * size * 1.2, words, size)
