@@ -74,12 +74,13 @@ build sdl2_mixer "$mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 build box2d "$box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
-# nlohmann-json is header-only: Debian's copy (headers and CMake package) goes into the prefix, so
-# the web build never puts the host's /usr/include on its include path.
+# nlohmann-json and stb are header-only: Debian's copies (and nlohmann-json's CMake package) go
+# into the prefix, so the web build never puts the host's /usr/include on its include path.
 json_config=/usr/share/cmake/nlohmann_json
-[ -d /usr/include/nlohmann ] && [ -d "$json_config" ] \
-  || { echo "build-deps: nlohmann-json not found (Debian package nlohmann-json3-dev)" >&2; exit 1; }
+for need in /usr/include/nlohmann:nlohmann-json3-dev "$json_config":nlohmann-json3-dev /usr/include/stb:libstb-dev; do
+  [ -d "${need%%:*}" ] || { echo "build-deps: ${need%%:*} not found (Debian package ${need##*:})" >&2; exit 1; }
+done
 mkdir -p "$prefix/include" "$prefix/share/cmake"
-cp -r /usr/include/nlohmann "$prefix/include/"
+cp -r /usr/include/nlohmann /usr/include/stb "$prefix/include/"
 cp -r "$json_config" "$prefix/share/cmake/"
 echo "build-deps: libraries installed in $prefix"

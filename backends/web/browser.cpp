@@ -1,0 +1,86 @@
+#include "backends/web/browser.h"
+
+#include <emscripten.h>
+
+namespace {
+
+void (*storeReady)() = nullptr;
+
+// clang-format off
+EM_JS(void, jsMountStore, (const char* path), {
+    var dir = UTF8ToString(path);
+    try {
+        FS.mount(IDBFS, {}, dir);
+    } catch (e) {
+        console.error('store: cannot mount IndexedDB at ' + dir + ': ' + e);
+        _jf_store_mounted();
+        return;
+    }
+    FS.syncfs(true, function(err) {
+        if (err) console.error('store: cannot read ' + dir + ' from IndexedDB: ' + err);
+        _jf_store_mounted();
+    });
+});
+
+EM_JS(void, jsSyncStore, (), {
+    FS.syncfs(false, function(err) {
+        if (err) console.error('store: cannot write to IndexedDB: ' + err);
+        else if (typeof Module['onStoreSynced'] === 'function') Module['onStoreSynced']();
+    });
+});
+
+EM_JS(void, jsUnlockAudio, (), {
+    var events = ['pointerdown', 'touchend', 'mousedown', 'keydown'];
+    function unlock() {
+        var context = Module['SDL2'] && Module['SDL2'].audioContext;
+        if (context && context.state === 'suspended') context.resume();
+        events.forEach(function(name) { window.removeEventListener(name, unlock, true); });
+    }
+    events.forEach(function(name) { window.addEventListener(name, unlock, true); });
+});
+
+EM_JS(int, jsTestMode, (), {
+    return new URLSearchParams(window.location.search).get('test') === '1' ? 1 : 0;
+});
+
+EM_JS(void, jsPublish, (const char* line), {
+    (Module['jfTrace'] = Module['jfTrace'] || []).push(JSON.parse(UTF8ToString(line)));
+});
+
+EM_JS(void, jsFirstFrame, (), {
+    if (typeof Module['onFirstFrame'] === 'function') Module['onFirstFrame']();
+});
+// clang-format on
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void jf_store_mounted() {
+    if (auto ready = storeReady) {
+        storeReady = nullptr;
+        ready();
+    }
+}
+
+namespace web {
+
+void mountStore(const std::filesystem::path& dir, void (*ready)()) {
+    storeReady = ready;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    jsMountStore(dir.string().c_str());
+}
+
+void syncStore() { jsSyncStore(); }
+
+void unlockAudioOnFirstGesture() { jsUnlockAudio(); }
+
+bool testMode() {
+    static const bool on = jsTestMode() != 0;
+    return on;
+}
+
+void publishEvent(const std::string& jsonLine) { jsPublish(jsonLine.c_str()); }
+
+void firstFrameShown() { jsFirstFrame(); }
+
+}  // namespace web

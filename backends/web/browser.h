@@ -1,0 +1,30 @@
+// What only the browser asks of the player: a store folder kept in IndexedDB,
+// audio that may start only after the first touch, and a small hook through
+// which the end-to-end test watches the game (page opened with ?test=1).
+//
+//   web::mountStore(dir, [] { ... });   // later: engine.store().onWritten(web::syncStore);
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace web {
+
+// Mounts IndexedDB at `dir` and reads what an earlier visit saved into it;
+// `ready` runs once that is done (or failed, with a console message).
+void mountStore(const std::filesystem::path& dir, void (*ready)());
+// Writes the folder back to IndexedDB: a file written in the browser
+// persists nothing until this runs.
+void syncStore();
+
+// Resumes the page's audio on the first touch, click or key press.
+void unlockAudioOnFirstGesture();
+
+// True when the page was opened with ?test=1.
+bool testMode();
+// Test mode: one trace line appended to Module.jfTrace.
+void publishEvent(const std::string& jsonLine);
+// Tells the page that the first frame is on screen (it hides the loading indicator).
+void firstFrameShown();
+
+}  // namespace web

@@ -1,0 +1,52 @@
+# The browser build (emscripten): the same engine, game and SDL backend, linked against the static
+# SDL2, SDL2_mixer and Box2D that tools/web/build-deps.sh builds into .deps/web/prefix, with the
+# browser's own entry point (backends/web/) and the built assets packed beside the .wasm.
+# tools/web/build.sh configures and builds it; docs/web.md explains the pieces.
+set(JF_WEB_PREFIX ${CMAKE_SOURCE_DIR}/.deps/web/prefix CACHE PATH
+    "Where tools/web/build-deps.sh installed the browser build's libraries")
+if(NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2_mixer.a
+   OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libbox2d.a)
+  message(FATAL_ERROR "web: the libraries are not built in ${JF_WEB_PREFIX}; run tools/web/build-deps.sh")
+endif()
+
+# The prefix is searched as it is, not inside emscripten's sysroot.
+foreach(package SDL2 SDL2_mixer box2d)
+  find_package(${package} REQUIRED CONFIG PATHS ${JF_WEB_PREFIX}/lib/cmake/${package}
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+endforeach()
+target_include_directories(box2d::box2d INTERFACE ${JF_WEB_PREFIX}/include)
+
+# The backend links PkgConfig::SDL2 on the desktop; here it stands for the static libraries.
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
+target_include_directories(PkgConfig::SDL2 INTERFACE ${JF_WEB_PREFIX}/include ${JF_WEB_PREFIX}/include/SDL2)
+
+# The engine reports faults by exception; emscripten leaves catching off unless asked.
+add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/backends/web/charconv_compat.h")
+# The coroutine code builds on both compilers through engine/script/coroutine.h; clang 14 only
+# warns that its experimental header will go.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+# Called where the desktop build defines its executable: `jamfactory` becomes jamfactory.js and
+# jamfactory.wasm, with the built assets in jamfactory.data (mounted at /assets).
+function(jf_web_executable)
+  if(NOT JF_ASSETS)
+    message(FATAL_ERROR "web: the browser build packs the built assets; configure with JF_ASSETS=ON")
+  endif()
+  file(GLOB JF_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/*.cpp)
+  add_executable(jamfactory ${JF_WEB_SOURCES})
+  target_link_libraries(jamfactory PRIVATE jf_sdl jf_game jf_engine)
+  set_target_properties(jamfactory PROPERTIES SUFFIX ".js")
+  target_link_options(jamfactory PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sENVIRONMENT=web
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    -lidbfs.js
+    "SHELL:--preload-file ${JF_BUILT_ASSETS}@/assets")
+  include(${CMAKE_SOURCE_DIR}/cmake/assets.cmake)
+  # A changed asset must be packed again, which happens at link time.
+  set_target_properties(jamfactory PROPERTIES LINK_DEPENDS
+    "${JF_BUILT_ASSETS}/art/catalogue.json;${JF_BUILT_ASSETS}/audio/sounds.json;${CMAKE_BINARY_DIR}/assets-data.stamp")
+endfunction()

@@ -1,0 +1,146 @@
+// The web release in headless Chromium: the page loads, the menu appears, play is pressed, the
+// first production scene loads, and the first apple is dragged into its basket with real pointer
+// events. The page is opened with ?test=1, so the game appends its trace to Module.jfTrace and
+// answers where an object is drawn (jf_test_locate) and whether an advert card is up.
+//
+//   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/e2e.mjs
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const url = process.env.JF_WEB_URL ?? 'http://127.0.0.1:8080/';
+const shots = process.env.JF_SCREENSHOTS ?? 'web-build/screenshots';
+const browserPath = process.env.JF_CHROMIUM ?? '/usr/bin/chromium';
+const VIEW = { width: 1280, height: 720 };
+mkdirSync(shots, { recursive: true });
+
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+
+const browser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+const problems = [];
+const figures = {};
+try {
+  const page = await browser.newPage({ viewport: VIEW });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+
+  const step = async (what, fn) => {
+    process.stdout.write(`e2e: ${what} ... `);
+    const started = Date.now();
+    await fn();
+    console.log(`ok (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  };
+  const trace = () => page.evaluate(() => (window.Module && Module.jfTrace) || []);
+  const sceneLoaded = (index, timeout) =>
+    page.waitForFunction((i) => ((window.Module && Module.jfTrace) || []).some((e) => e.event === 'scene' && e.index === i),
+      index, { timeout, polling: 100 });
+  // Canvas pixels of the centre of a named object's sprite, or null.
+  const locate = (name) => page.evaluate((n) => JSON.parse(Module.ccall('jf_test_locate', 'string', ['string'], [n])), name);
+  const blocking = () => page.evaluate(() => Module.ccall('jf_test_blocking', 'number', [], []) === 1);
+  const canvasBox = async () => page.locator('#canvas').boundingBox();
+  const onCanvas = async (p) => {
+    const box = await canvasBox();
+    return { x: box.x + p.x, y: box.y + p.y };
+  };
+  const shoot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
+
+  // An advert card takes every press until its close button (top right) is used.
+  const closeCards = async () => {
+    for (let i = 0; i < 40 && (await blocking()); i++) {
+      const box = await canvasBox();
+      await page.mouse.click(box.x + box.width * 0.935, box.y + box.height * 0.09);
+      await page.waitForTimeout(250);
+    }
+    if (await blocking()) throw new Error('an advert card could not be closed');
+  };
+
+  await step('page loads and draws its first frame', async () => {
+    await page.goto(`${url}?test=1`);
+    await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
+    figures.firstFrameMs = Math.round(await page.evaluate(() => window.jfFirstFrameMs));
+    if (await page.locator('#loading').count()) throw new Error('the loading indicator is still shown');
+  });
+
+  await step('main menu (scene 11) appears after the splash', async () => {
+    await sceneLoaded(0, 5000);
+    await sceneLoaded(11, 15000);
+    await shoot('menu-arriving');
+  });
+
+  await step('play is pressed', async () => {
+    // The buttons take taps once they have arrived; press until the game reports the tap.
+    const tapped = () => trace().then((t) => t.some((e) => e.event === 'tap' && e.name === 'playButton'));
+    for (let i = 0; i < 30 && !(await tapped()); i++) {
+      await closeCards();
+      const play = await locate('playButton');
+      if (play) {
+        const at = await onCanvas(play);
+        await page.mouse.click(at.x, at.y);
+      }
+      await page.waitForTimeout(300);
+    }
+    if (!(await tapped())) throw new Error('the play button never took the press');
+    await shoot('menu-loading');
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    if (audio && audio !== 'running') throw new Error(`audio is ${audio} after the first press`);
+    figures.audio = audio ?? 'no audio context';
+  });
+
+  await step('first production scene (scene 1) loads', async () => {
+    const deadline = Date.now() + 25000;
+    while (!(await trace()).some((e) => e.event === 'scene' && e.index === 1)) {
+      if (Date.now() > deadline) throw new Error('scene 1 did not load');
+      await closeCards();
+      await page.waitForTimeout(250);
+    }
+    await closeCards();
+  });
+
+  await step('the first apple is offered', async () => {
+    await page.waitForFunction(() => Module.jfTrace.some((e) => e.event === 'component' && e.object === 'apple1'
+      && e.type === 'Drag' && e.action !== 'removed'), null, { timeout: 15000, polling: 100 });
+    await closeCards();
+    await shoot('scene1-offered');
+  });
+
+  await step('the apple is dragged into its basket and taken', async () => {
+    const apple = await locate('apple1');
+    const zone = await locate('rect1');
+    if (!apple || !zone) throw new Error(`cannot find apple1 (${JSON.stringify(apple)}) or rect1 (${JSON.stringify(zone)})`);
+    const mark = (await trace()).length;
+    const from = await onCanvas(apple);
+    const to = await onCanvas(zone);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 25 });
+    await page.waitForTimeout(300);
+    await page.mouse.up();
+    await page.waitForTimeout(300);
+    const after = (await trace()).slice(mark);
+    const pressed = after.some((e) => e.event === 'press' && e.name === 'apple1');
+    const taken = after.some((e) => e.event === 'component' && e.object === 'apple1' && e.type === 'Drag' && e.action === 'removed');
+    const sentBack = after.some((e) => e.event === 'sound' && e.name === 'drop');
+    if (!pressed || !taken || sentBack) {
+      writeFileSync(join(shots, 'trace-after-drag.json'), JSON.stringify(after, null, 1));
+      throw new Error(`drag not taken (pressed ${pressed}, Drag removed ${taken}, sent back ${sentBack})`);
+    }
+    await page.waitForFunction(() => Module.jfTrace.some((e) => e.event === 'component' && e.object === 'apple2'
+      && e.type === 'Drag' && e.action !== 'removed'), null, { timeout: 5000, polling: 100 });
+    await shoot('scene1-apple-taken');
+  });
+} catch (error) {
+  problems.unshift(error.message);
+  console.log('FAILED');
+} finally {
+  await browser.close();
+}
+
+console.log(`e2e: first frame ${figures.firstFrameMs ?? '?'} ms after navigation; audio ${figures.audio ?? '?'}; screenshots in ${shots}`);
+if (problems.length) {
+  for (const p of problems) console.error(`e2e: ${p}`);
+  process.exit(1);
+}
+console.log('e2e: passed');

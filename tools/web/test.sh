@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The browser build's end-to-end test: builds the web release, serves it on a free local port and
+# plays it in headless Chromium (tests/web/e2e.mjs). Screenshots go to web-build/screenshots.
+# Skips, saying why, only when emscripten or chromium is not installed; any other failure fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=${JF_WEB_OUT:-$root/web-build}
+export JF_CHROMIUM=${JF_CHROMIUM:-/usr/bin/chromium}
+
+command -v emcmake >/dev/null || { echo "web test: skipped: emscripten is not installed (tools/install-deps.sh --web)"; exit 0; }
+[ -x "$JF_CHROMIUM" ] || { echo "web test: skipped: chromium is not installed at $JF_CHROMIUM (tools/install-deps.sh --web)"; exit 0; }
+command -v node >/dev/null || { echo "web test: node is missing (it comes with emscripten)" >&2; exit 1; }
+
+bash "$root/tools/web/build.sh"
+if [ ! -f "$root/tests/web/node_modules/playwright-core/package.json" ]; then
+  (cd "$root/tests/web" && npm ci --no-audit --no-fund)
+fi
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site" >"$out/serve.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  sleep 0.1
+done
+
+rm -rf "$out/screenshots"
+JF_WEB_URL="http://127.0.0.1:$port/" JF_SCREENSHOTS="$out/screenshots" node "$root/tests/web/e2e.mjs"
