@@ -12,10 +12,11 @@
 namespace engine {
 
 void Input::fingerDown(int finger, Vec2 screen) {
-    if (finger_ && *finger_ != finger) {
+    if (finger_) {
         // Only the first finger counts until it is lifted.
-        if (!multiTouch_) return;
-        // With multi-touch on, a new finger takes the pointer over.
+        if (*finger_ != finger && !multiTouch_) return;
+        // With multi-touch on a new finger takes the pointer over; the same
+        // finger down again means its lift was lost. Either way that press ends.
         pending_.push_back({Change::Up, {}});
     }
     finger_ = finger;
