@@ -16,12 +16,7 @@
 #include "game/register.h"
 #include "tools/qa/script.h"
 
-// The autoplay player is built by its own part of the tree; until it is
-// there, --autoplay is refused rather than ignored.
-#if __has_include("tools/autoplay/autoplay.h")
 #include "tools/autoplay/autoplay.h"
-#define JF_HAS_AUTOPLAY 1
-#endif
 
 namespace tools {
 
@@ -33,36 +28,6 @@ namespace {
 constexpr double kDefaultSeconds = 10;
 constexpr double kUntilSceneLimit = 3600;
 constexpr double kAfterScript = 1;
-
-// Runs the autoplay player before every frame, when asked for.
-class AutoplayHook {
-public:
-    AutoplayHook(engine::Engine& engine, bool on) {
-#ifdef JF_HAS_AUTOPLAY
-        if (on) player_.emplace(engine);
-#else
-        (void)engine;
-        if (on) throw std::invalid_argument("--autoplay: this build has no autoplay player");
-#endif
-    }
-    void beforeStep() {
-#ifdef JF_HAS_AUTOPLAY
-        if (player_) player_->beforeStep();
-#endif
-    }
-    bool stuck() {
-#ifdef JF_HAS_AUTOPLAY
-        return player_ && player_->stuck();
-#else
-        return false;
-#endif
-    }
-
-private:
-#ifdef JF_HAS_AUTOPLAY
-    std::optional<Autoplay> player_;
-#endif
-};
 
 double tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
 ordered_json vec(engine::Vec3 v) { return {tidy(v.x), tidy(v.y), tidy(v.z)}; }
@@ -161,36 +126,37 @@ int runQa(const Options& o) {
     game::registerGameComponents(engine.components());
     game::platform::StandIns standIns(engine, ads);
     ScriptPlayer player(engine, script);
-    std::optional<AutoplayHook> autoplay;
-    try {
-        autoplay.emplace(engine, o.autoplay);
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "jamfactory: " << e.what() << '\n';
-        return kExitUsage;
-    }
+    std::optional<Autoplay> autoplay;
+    if (o.autoplay) autoplay.emplace(engine);
 
     engine.requestLoad(o.scene);
     const long limit = frameLimit(o, script);
-    std::string reason = "seconds";
+    ordered_json end{{"reason", "seconds"}};
     bool reached = !o.untilScene;
     for (long frame = 0; frame < limit; ++frame) {
-        autoplay->beforeStep();
+        if (autoplay) autoplay->beforeStep();
         player.beforeFrame();
         engine.step(headless::kFrame);
-        if (autoplay->stuck()) {
-            reason = "stuck";
-            break;
-        }
         if (o.untilScene && engine.hasScene() && engine.scene().index() == *o.untilScene) {
-            reason = "until-scene";
+            end["reason"] = "until-scene";
             reached = true;
             break;
         }
+        if (autoplay && autoplay->stuck()) {
+            end = {{"reason", "stuck"}, {"where", *autoplay->stuck()}};
+            reached = false;
+            break;
+        }
+        if (autoplay && autoplay->finished()) {
+            end["reason"] = "finished";
+            break;
+        }
     }
-    engine.events().emit("end", {{"reason", reason}, {"frames", engine.frame()}});
+    end["frames"] = engine.frame();
+    engine.events().emit("end", end);
     if (o.dump && engine.hasScene()) dumpScene(engine.scene(), std::cout);
     if (trace) trace->flush();
-    if (reason == "stuck" || !reached) return kExitNotReached;
+    if (!reached) return kExitNotReached;
     return errors > 0 ? kExitErrors : kExitDone;
 }
 

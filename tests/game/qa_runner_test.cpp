@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/headless/harness.h"
+#include "engine/core/component.h"
+#include "engine/core/scene.h"
+#include "tools/qa/options.h"
+#include "tools/qa/runner.h"
+#include "tools/qa/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+tools::Options parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "jamfactory");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return tools::parseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(QaOptions, ReadsEveryOption) {
+    tools::Options o = parse({"--headless", "--scene", "3", "--seconds=2.5", "--until-scene", "10", "--script", "run.qa",
+                              "--trace", "-", "--dump", "--store", "s.json", "--seed", "7", "--autoplay", "--ads",
+                              "pelican,vista", "--assets", "A"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scene, 3);
+    EXPECT_DOUBLE_EQ(o.seconds.value(), 2.5);
+    EXPECT_EQ(o.untilScene, 10);
+    EXPECT_EQ(o.script, "run.qa");
+    EXPECT_EQ(o.trace, "-");
+    EXPECT_TRUE(o.dump);
+    EXPECT_EQ(o.store, "s.json");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.adsReady, (std::vector<std::string>{"pelican", "vista"}));
+    EXPECT_EQ(o.assetsDir, "A");
+
+    tools::Options d = parse({});
+    EXPECT_FALSE(d.headless);
+    EXPECT_EQ(d.scene, 0);
+    EXPECT_FALSE(d.seconds);
+    EXPECT_TRUE(d.adsReady.empty());
+    EXPECT_TRUE(parse({"-h"}).help);
+}
+
+TEST(QaOptions, RejectsBadOptionsWithAReason) {
+    struct Case { std::vector<std::string> args; std::string said; };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene", "x"}, "--scene: \"x\" is not a whole number"},
+        {{"--scene", "-1"}, "--scene: \"-1\" is not a whole number"},
+        {{"--seconds", "0"}, "--seconds: \"0\" is not a number of seconds above 0"},
+        {{"--seconds", "nan"}, "is not a number of seconds"},
+        {{"--seconds", "1e9"}, "is not a number of seconds"},
+        {{"--seed", "4294967296"}, "--seed: \"4294967296\" is not a whole number"},
+        {{"--ads", "pelican,,vista"}, "--ads: \"pelican,,vista\" has an empty entry"},
+        {{"--dump=1"}, "--dump takes no value"},
+        {{"--trace="}, "--trace needs a non-empty value"},
+        {{"--headless", "--screenshot", "a.png"}, "--headless and --screenshot do not go together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        try {
+            parse(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NE(tools::usage().find("--until-scene N"), std::string::npos);
+}
+
+TEST(QaScript, ParsesEveryInputInTimeOrder) {
+    auto steps = tools::parseScript(
+        "# a replay\n"
+        "\n"
+        "at 2   drag apple1 to 3.5 -1 over 0.5   # to a point\n"
+        "at 1.5 tap btnPlay\n"
+        "at 2   drag apple2 rect1\n"
+        "at 3 press -1 0.5\n"
+        "at 3 move 0 0.5\n"
+        "at 3 release\n",
+        "run.qa");
+    ASSERT_EQ(steps.size(), 6u);
+    using K = tools::ScriptStep::Kind;
+    EXPECT_EQ(steps[0].kind, K::Tap);
+    EXPECT_EQ(steps[0].name, "btnPlay");
+    EXPECT_EQ(steps[0].line, 4);
+    EXPECT_EQ(steps[1].kind, K::DragTo);  // equal times keep their order
+    EXPECT_FLOAT_EQ(steps[1].point.x, 3.5f);
+    EXPECT_DOUBLE_EQ(steps[1].over, 0.5);
+    EXPECT_EQ(steps[2].kind, K::DragOnto);
+    EXPECT_EQ(steps[2].target, "rect1");
+    EXPECT_DOUBLE_EQ(steps[2].over, tools::kDefaultDragSeconds);
+    EXPECT_EQ(steps[3].kind, K::Press);
+    EXPECT_EQ(steps[4].kind, K::Move);
+    EXPECT_EQ(steps[5].kind, K::Release);
+}
+
+TEST(QaScript, BadLinesNameFileLineAndReason) {
+    struct Case { std::string line, said; };
+    const Case cases[] = {
+        {"tap apple1", "a line starts with \"at T\""},
+        {"at x tap a", "time \"x\" is not a number"},
+        {"at -1 tap a", "time -1 is out of range"},
+        {"at 1", "missing the input after the time"},
+        {"at 1 tapp a", "unknown input \"tapp\""},
+        {"at 1 tap", "missing the object name"},
+        {"at 1 tap a b", "expected \"at T tap NAME\""},
+        {"at 1 drag a", "expected \"at T drag NAME to X Y [over S]\""},
+        {"at 1 drag a to 1", "missing y"},
+        {"at 1 drag a to 1 2 over", "missing duration"},
+        {"at 1 drag a to 1 2 over 0", "duration must be above 0"},
+        {"at 1 drag a b c", "expected \"at T drag NAME to X Y [over S]"},
+        {"at 1 press 1 y", "y \"y\" is not a number"},
+        {"at 1 move 1e9 0", "x 1e9 is out of range"},
+        {"at 1 release now", "expected \"at T release\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            tools::parseScript("# header\n" + c.line + "\n", "run.qa");
+            ADD_FAILURE() << "accepted";
+        } catch (const tools::ScriptError& e) {
+            std::string m = e.what();
+            EXPECT_EQ(m.rfind("run.qa:2: ", 0), 0u) << m;
+            EXPECT_NE(m.find(c.said), std::string::npos) << m;
+        }
+    }
+    EXPECT_THROW(tools::loadScript("/nonexistent/run.qa"), tools::ScriptError);
+}
+
+// Records when the pointer reaches its object.
+struct Probe : engine::Component {
+    std::string_view typeName() const override { return "Probe"; }
+    void onPointerDown() override { downs.push_back(engine().time()); }
+    void onPointerDrag() override { ++drags; }
+    void onPointerUp() override { ups.push_back(engine().time()); }
+    std::vector<double> downs, ups;
+    int drags = 0;
+};
+
+class QaScriptPlayer : public ::testing::Test {
+protected:
+    QaScriptPlayer() : h(headless::HarnessConfig{.assetsDir = {}}) {
+        engine::Scene& s = h.engine().startEmptyScene(1, "");
+        engine::Object& o = s.create("box");
+        o.setCollider({.size = {1, 1}});
+        probe = &o.addComponent<Probe>();
+        engine::Object& cover = s.create("cover");
+        cover.setPosition({0.2f, 0, 0});  // covers the centre of "box"
+        cover.setCollider({.size = {0.5f, 1}});
+    }
+    void run(const std::string& script, double seconds) {
+        tools::ScriptPlayer player(h.engine(), tools::parseScript(script, "t.qa"));
+        for (long i = 0; i < std::lround(seconds * 60); ++i) {
+            player.beforeFrame();
+            h.engine().step(headless::kFrame);
+        }
+    }
+    headless::Harness h;
+    Probe* probe = nullptr;
+};
+
+TEST_F(QaScriptPlayer, InputsLandOnTheFrameAfterTheirTime) {
+    run("at 0.5 tap box\nat 1 drag box to 2 0 over 0.5\nat 3 tap ghost\n", 4);
+    ASSERT_EQ(probe->downs.size(), 2u);
+    ASSERT_EQ(probe->ups.size(), 2u);
+    // The tap: pressed in the first frame that starts at 0.5, released in the next.
+    EXPECT_NEAR(probe->downs[0], 0.5 + 1.0 / 60, 1e-4);
+    EXPECT_NEAR(probe->ups[0], 0.5 + 2.0 / 60, 1e-4);
+    // The drag: 30 moves after the press, then the release.
+    EXPECT_NEAR(probe->downs[1], 1 + 1.0 / 60, 1e-4);
+    EXPECT_NEAR(probe->ups[1], 1 + 32.0 / 60, 1e-4);
+    EXPECT_EQ(probe->drags, 30);
+    // Presses avoid the part of "box" under "cover": both reached "box".
+    EXPECT_TRUE(h.saw("input", {{"line", 3}, {"action", "tap"}, {"name", "ghost"}}));
+    ASSERT_EQ(h.errors().size(), 1u);
+    EXPECT_EQ(h.errors()[0], "script line 3: tap: no object \"ghost\" in the scene");
+}
+
+TEST_F(QaScriptPlayer, InputsNeverOverlap) {
+    run("at 0 drag box to 1 0 over 1\nat 0.1 tap box\n", 2);
+    ASSERT_EQ(probe->downs.size(), 2u);
+    EXPECT_GT(probe->downs[1], probe->ups[0]);  // the tap waits for the drag to end
+}
+
+// Whole QA runs in this process on the source assets.
+class QaRun : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("jf-qa-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    tools::Options options() {
+        tools::Options o;
+        o.headless = true;
+        o.assetsDir = JF_SOURCE_ASSETS;
+        o.seconds = 4;
+        return o;
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(QaRun, TheSameSeedGivesTheSameTraceByteForByte) {
+    std::ofstream(dir / "run.qa") << "at 0.5 tap btnPlay\nat 1 press 0 0\nat 1.2 move 1 1\nat 1.4 release\n";
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        tools::Options o = options();
+        o.script = (dir / "run.qa").string();
+        o.trace = (dir / ("trace" + std::to_string(i))).string();
+        tools::runQa(o);
+        traces[i] = read(*o.trace);
+    }
+    ASSERT_FALSE(traces[0].empty());
+    EXPECT_EQ(traces[0], traces[1]);
+    // Every line is one JSON object with its time and kind; the run's end is the last.
+    std::istringstream lines(traces[0]);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        EXPECT_TRUE(j.contains("t") && j.contains("event")) << line;
+        last = line;
+    }
+    EXPECT_EQ(nlohmann::json::parse(last)["event"], "end");
+}
+
+TEST_F(QaRun, ExitCodesSayHowTheRunEnded) {
+    std::ofstream(dir / "bad.qa") << "at 1 tap a\nat 2 hop b\n";
+    struct Case { const char* what; std::function<void(tools::Options&)> set; int code; };
+    const Case cases[] = {
+        {"scene never reached", [](tools::Options& o) { o.untilScene = 99; o.seconds = 0.5; }, tools::kExitNotReached},
+        {"bad script", [&](tools::Options& o) { o.script = (dir / "bad.qa").string(); }, tools::kExitUsage},
+        {"missing script", [&](tools::Options& o) { o.script = (dir / "none.qa").string(); }, tools::kExitUsage},
+        {"unknown ad network", [](tools::Options& o) { o.adsReady = {"gull"}; }, tools::kExitUsage},
+        {"no assets", [&](tools::Options& o) { o.assetsDir = (dir / "nothing").string(); }, tools::kExitCannotRun},
+        {"trace not writable", [&](tools::Options& o) { o.trace = (dir / "no" / "such" / "t.jsonl").string(); }, tools::kExitCannotRun},
+        {"scene not built", [](tools::Options& o) { o.scene = 999; o.seconds = 0.1; }, tools::kExitErrors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools::Options o = options();
+        c.set(o);
+        EXPECT_EQ(tools::runQa(o), c.code);
+    }
+}
+
+}  // namespace
