@@ -17,11 +17,11 @@ namespace engine {
 enum class OverlayKind { FullScreen, TopStrip };
 
 struct Overlay {
-    std::string id;
-    std::string title;
+    std::string id{};
+    std::string title{};
     OverlayKind kind = OverlayKind::FullScreen;
     double closableAt = 0;
-    std::function<void()> onClosed;
+    std::function<void()> onClosed{};
 };
 
 class Overlays {

@@ -241,6 +241,19 @@ TEST_F(InputTest, MultiTouchSwitch) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.down", "a.up", "b.down", "b.drag", "b.up"}));
 }
 
+TEST_F(InputTest, LostLiftEndsThePressBeforeTheNextOne) {
+    box("a", {-2, 0}, 1);
+    box("b", {2, 0}, 1);
+    engine.input().setMultiTouch(false);
+    press({-2, 0});
+    steps(1);
+    press({2, 0});  // finger 0 again, its lift never reported
+    steps(1);
+    release();
+    steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.down", "a.up", "b.down", "b.up"}));
+}
+
 TEST_F(InputTest, FullScreenCardBlocksUntilClosedByItsButton) {
     engine::Object& play = box("playButton", {0, 0}, 1);
     play.setButton({.onTap = "ping"});
