@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -87,11 +88,12 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     events_.emit("scene", {{"index", scene_->index()}, {"script", scene_->scriptName()}});
     for (auto& hook : sceneHooks_) hook(*scene_);
     scene_->setLive();
+    startsPending_ = true;
     for (Object* o : scene_->objects()) {
         for (Component* c : o->components()) {
             if (c->awoken_ || c->removed_) continue;
             c->awoken_ = true;
-            guard(std::string(c->typeName()) + ".awake", [c] { c->awake(); });
+            runHook(*c, "awake", &Component::awake);
         }
     }
 }
@@ -118,37 +120,60 @@ void Engine::step(float dt) {
     }
 }
 
+// The loops below walk the scene's own lists by index: hooks may add objects
+// and components (appended, never moved), and nothing is deleted before the
+// end-of-frame sweep.
+
 void Engine::runStarts() {
+    if (!startsPending_) return;
+    startsPending_ = false;
     // A start may add components; those start in the same pass, before the frame.
     for (bool again = true; again;) {
         again = false;
-        for (Object* o : scene_->objects()) {
+        for (std::size_t i = 0; i < scene_->objects_.size(); ++i) {
+            Object* o = scene_->objects_[i].get();
             if (!o->activeInHierarchy()) continue;
-            for (Component* c : o->components()) {
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
                 if (c->started_ || c->removed_ || !c->awoken_) continue;
                 c->started_ = true;
                 again = true;
-                guard(std::string(c->typeName()) + ".start", [c] { c->start(); });
+                runHook(*c, "start", &Component::start);
             }
         }
     }
 }
 
 void Engine::runUpdates() {
-    for (Object* o : scene_->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (Component* c : o->components()) {
-            if (!c->started_ || c->removed_ || !o->activeInHierarchy()) continue;
-            guard(std::string(c->typeName()) + ".update", [c] { c->update(); });
+    // Objects and components added during the updates wait for the next frame.
+    for (std::size_t i = 0, n = scene_->objects_.size(); i < n; ++i) {
+        Object* o = scene_->objects_[i].get();
+        for (std::size_t j = 0, m = o->components_.size(); j < m; ++j) {
+            Component* c = o->components_[j].get();
+            if (!c->started_ || c->removed_) continue;
+            if (!o->activeInHierarchy()) break;  // also when an update just deactivated it
+            runHook(*c, "update", &Component::update);
         }
     }
 }
 
 void Engine::advanceMedia(float dt) {
-    for (Object* o : scene_->objects()) {
+    for (auto& object : scene_->objects_) {
+        Object* o = object.get();
+        if (!o->animator_ && !o->particles_) continue;
         if (!o->activeInHierarchy()) continue;
         if (Animator* a = o->animator()) a->advance(dt);
         if (Particles* p = o->particles()) p->simulate(dt);
+    }
+}
+
+void Engine::runHook(Component& c, const char* hook, void (Component::*fn)()) {
+    try {
+        (c.*fn)();
+    } catch (const std::exception& e) {
+        reportError(std::string(c.typeName()) + "." + hook + ": " + e.what());
+    } catch (...) {
+        reportError(std::string(c.typeName()) + "." + hook + ": unknown fault");
     }
 }
 

@@ -6,12 +6,13 @@
 //   engine.requestLoad(0);
 //   while (running) engine.step(1.0f / 60);
 //
-// One frame, in order: pending starts, input routing (press, drag, release,
-// taps), updates, delayed calls and sequences that are due, tweens,
-// animators and particles, physics, end-of-frame removals, a pending scene
-// load (the old scene's objects, tweens, sequences and delayed calls end;
-// objects kept across loads move into the new scene; the new scene's
-// components are created and awoken, and start before the next frame).
+// One frame, in order (docs/engine.md): pending starts, input routing (press,
+// drag, release, taps), updates, delayed calls and sequences that are due,
+// tweens, physics, animators and particles, end-of-frame removals and the
+// sweep of destroyed objects, then a pending scene load (the old scene's
+// objects, tweens, sequences and delayed calls end; objects kept across loads
+// move into the new scene; the new scene's components are created and
+// awoken, and start before the next frame).
 #pragma once
 
 #include <cstdint>
@@ -102,6 +103,9 @@ public:
     void onSceneLoaded(std::function<void(Scene&)> hook) { sceneHooks_.push_back(std::move(hook)); }
 
 private:
+    friend class Object;
+    // Runs one hook of a component; a fault becomes an "error" event "Type.hook: ...".
+    void runHook(Component& c, const char* hook, void (Component::*fn)());
     void loadNow(int index);
     void replaceScene(std::unique_ptr<Scene> next);
     void runStarts();
@@ -130,6 +134,7 @@ private:
     float dt_ = 0;
     std::uint64_t frame_ = 0;
     bool paused_ = false;
+    bool startsPending_ = true;  // a component may be waiting for its start
 };
 
 }  // namespace engine

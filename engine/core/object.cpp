@@ -15,6 +15,7 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 Vec2 rotate(Vec2 p, float degrees) {
+    if (degrees == 0) return p;  // most parents are not turned
     float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
     return {c * p.x - s * p.y, s * p.x + c * p.y};
 }
@@ -40,6 +41,7 @@ bool Object::activeInHierarchy() const {
 
 void Object::setActive(bool on) {
     active_ = on;
+    if (on) engine().startsPending_ = true;
     engine().events().emit("active", {{"name", name_}, {"active", on}});
 }
 
@@ -121,11 +123,12 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
+    engine().startsPending_ = true;
     if (scene_->live()) {
         engine().events().emit("component",
                                {{"object", name_}, {"type", std::string(ref.typeName())}, {"action", "added"}});
         ref.awoken_ = true;
-        engine().guard(std::string(ref.typeName()) + ".awake", [&ref] { ref.awake(); });
+        engine().runHook(ref, "awake", &Component::awake);
     }
     return ref;
 }
@@ -133,6 +136,7 @@ Component& Object::attach(std::unique_ptr<Component> c) {
 void Object::removeComponent(Component& c) {
     if (c.object_ != this || c.removed_) return;
     c.removed_ = true;
+    scene_->sweepNeeded_ = true;
     engine().events().emit("component", {{"object", name_}, {"type", std::string(c.typeName())}, {"action", "removed"}});
 }
 

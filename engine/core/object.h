@@ -125,6 +125,7 @@ public:
 
 private:
     friend class Scene;
+    friend class Engine;
     bool isRemoved(const Component& c) const;
     void collectTree(std::vector<Object*>& out);
 

@@ -19,13 +19,25 @@ Object& Scene::create(std::string name, std::string tag, Object* parent) {
         o->parent_ = parent;
         parent->children_.push_back(o.get());
     }
+    indexName(*o);
     objects_.push_back(std::move(o));
     return *objects_.back();
 }
 
+void Scene::indexName(Object& o) { byName_[o.name_].push_back(&o); }
+
+void Scene::unindexName(Object& o) {
+    auto it = byName_.find(o.name_);
+    if (it == byName_.end()) return;
+    std::erase(it->second, &o);
+    if (it->second.empty()) byName_.erase(it);
+}
+
 Object* Scene::tryFind(std::string_view name) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->name_ == name) return o.get();
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (!o->destroyed_) return o;
     return nullptr;
 }
 
@@ -49,6 +61,7 @@ void Scene::destroy(Object& object) {
         o->destroyed_ = true;
         engine_->input().forget(*o);
     }
+    sweepNeeded_ = true;
     engine_->events().emit("destroy", {{"name", object.name_}});
 }
 
@@ -69,6 +82,8 @@ const std::vector<Vec2>& Scene::path(std::string_view name) const {
 }
 
 void Scene::sweep() {
+    if (!sweepNeeded_) return;
+    sweepNeeded_ = false;
     auto forgetScript = [this](Component& c) {
         if (auto* s = dynamic_cast<Script*>(&c)) engine_->scheduler().forget(*s);
     };
@@ -89,6 +104,7 @@ void Scene::sweep() {
         engine_->input().forget(*o);
         for (auto& c : o->components_) forgetScript(*c);
         if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o.get());
+        unindexName(*o);
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
 }
@@ -110,8 +126,11 @@ std::vector<std::unique_ptr<Object>> Scene::releaseKept() {
         o->localScale_ = scl;
     }
     std::vector<std::unique_ptr<Object>> kept;
-    for (auto& o : objects_)
-        if (!o->destroyed_ && keptInTree(o.get())) kept.push_back(std::move(o));
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !keptInTree(o.get())) continue;
+        unindexName(*o);
+        kept.push_back(std::move(o));
+    }
     std::erase(objects_, nullptr);
     return kept;
 }
@@ -120,6 +139,7 @@ void Scene::adopt(std::vector<std::unique_ptr<Object>> kept) {
     for (auto& o : kept) {
         o->scene_ = this;
         o->serial_ = nextSerial_++;
+        indexName(*o);
         objects_.push_back(std::move(o));
     }
 }

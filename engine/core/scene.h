@@ -7,6 +7,7 @@
 //   scene.destroy(scene.find("DepthMask"));           // with its children, end of frame
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,12 +65,20 @@ public:
     void adopt(std::vector<std::unique_ptr<Object>> kept);
 
 private:
+    friend class Engine;
+    friend class Object;
+    void indexName(Object& o);
+    void unindexName(Object& o);
+
     Engine* engine_;
     int index_;
     std::string script_;
     bool live_ = false;
     std::uint64_t nextSerial_ = 1;
+    bool sweepNeeded_ = false;  // something was removed or destroyed this frame
     std::vector<std::unique_ptr<Object>> objects_;
+    // Objects by name in creation order; scripts look names up all the time.
+    std::map<std::string, std::vector<Object*>, std::less<>> byName_;
     std::unordered_map<std::string, std::vector<Vec2>> paths_;
 };
 

@@ -64,8 +64,8 @@ int Scheduler::running(const Script& owner, std::string_view name) const {
 void Scheduler::update() {
     // Everything due now, in order of due time then creation. What this pass
     // creates is made in the current frame, so it cannot become due in it.
-    struct Item { double due; std::uint64_t order; Running* seq; };
-    std::vector<Item> items;
+    std::vector<Item>& items = dueNow_;
+    items.clear();
     for (auto& c : calls_)
         if (due(c.due, c.frame)) items.push_back({c.due, c.order, nullptr});
     for (auto& r : sequences_)

@@ -59,6 +59,8 @@ private:
     int depth_ = 0;
     std::vector<Call> calls_;
     std::vector<std::unique_ptr<Running>> sequences_;
+    struct Item { double due; std::uint64_t order; Running* seq; };
+    std::vector<Item> dueNow_;  // kept between frames to save allocations
 };
 
 }  // namespace engine
