@@ -25,25 +25,11 @@ int InputBridge::fingerNumber(std::int64_t touchFinger, bool create) {
     return n;
 }
 
-void InputBridge::down(int finger, Vec2 screen) {
-    engine::Overlays& overlays = engine_->overlays();
-    if (overlays.blocking()) {
-        swallowed_.insert(finger);
-        overlays.press({screen.x / float(width_), screen.y / float(height_)}, engine_->time());
-        return;
-    }
-    engine_->input().fingerDown(finger, screen);
-}
+void InputBridge::down(int finger, Vec2 screen) { engine_->input().fingerDown(finger, screen); }
 
-void InputBridge::move(int finger, Vec2 screen) {
-    if (swallowed_.contains(finger)) return;
-    engine_->input().fingerMove(finger, screen);
-}
+void InputBridge::move(int finger, Vec2 screen) { engine_->input().fingerMove(finger, screen); }
 
-void InputBridge::up(int finger) {
-    if (swallowed_.erase(finger)) return;
-    engine_->input().fingerUp(finger);
-}
+void InputBridge::up(int finger) { engine_->input().fingerUp(finger); }
 
 bool InputBridge::handle(const SDL_Event& e) {
     switch (e.type) {

@@ -1,9 +1,8 @@
 // Mouse and touch events from SDL into the engine's pointer input, in window
 // pixels (the engine maps them through the camera). The mouse is finger 0;
 // touch fingers get small numbers from 1 in the order they went down, so the
-// engine's multi-touch switch sees each finger as its own. While an advert's
-// full-screen card is up, presses go to the card (its close button) and never
-// reach the scene.
+// engine's multi-touch switch sees each finger as its own (the engine also
+// sends presses on an advert's card to the card).
 //
 //   InputBridge bridge(engine);
 //   bridge.setWindowSize(w, h);
@@ -12,7 +11,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 
 union SDL_Event;
 
@@ -29,7 +27,7 @@ public:
 
     explicit InputBridge(engine::Engine& engine) : engine_(&engine) {}
     void setWindowSize(int width, int height);
-    // True when the event was pointer input (used or swallowed).
+    // True when the event was pointer input.
     bool handle(const SDL_Event& event);
 
 private:
@@ -42,7 +40,6 @@ private:
     int width_ = 1280, height_ = 720;
     bool mouseDown_ = false;
     std::map<std::int64_t, int> fingers_;
-    std::set<int> swallowed_;  // fingers pressed on an advert card
 };
 
 }  // namespace player

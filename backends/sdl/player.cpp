@@ -11,6 +11,7 @@
 #include "backends/sdl/audio.h"
 #include "backends/sdl/frame_clock.h"
 #include "backends/sdl/input_bridge.h"
+#include "backends/sdl/lifecycle.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
@@ -18,44 +19,6 @@
 #include "tools/qa/script.h"
 
 namespace player {
-
-namespace {
-
-// Pauses when the window is put away or loses focus; resumes when it is back.
-enum class Focus { None, Lost, Back };
-
-Focus focusChange(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND:
-            return Focus::Lost;
-        case SDL_APP_DIDENTERFOREGROUND:
-            return Focus::Back;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    return Focus::Lost;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    return Focus::Back;
-                default:
-                    return Focus::None;
-            }
-        default:
-            return Focus::None;
-    }
-}
-
-bool quitRequest(const SDL_Event& e) {
-    if (e.type == SDL_QUIT) return true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
-    return e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK);
-}
-
-}  // namespace
 
 struct Player::Impl {
     SDL_Window* window = nullptr;
@@ -67,12 +30,13 @@ struct Player::Impl {
     std::unique_ptr<Audio> audio;
     std::unique_ptr<InputBridge> input;
     FrameClock clock;
+    std::unique_ptr<Lifecycle> life;
     Uint64 last = 0;
-    bool away = false;
     bool videoUp = false;
     bool vsync = false;
 
     ~Impl() {
+        life.reset();
         audio.reset();
         mixer.reset();
         renderer.reset();
@@ -81,15 +45,6 @@ struct Player::Impl {
         if (window) SDL_DestroyWindow(window);
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
-    }
-
-    void setAway(bool on) {
-        if (on == away) return;
-        away = on;
-        session->engine().setPaused(on);
-        audio->setPaused(on);
-        clock.reset();
-        last = SDL_GetPerformanceCounter();
     }
 };
 
@@ -104,6 +59,10 @@ Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) 
         return;
     }
     m.videoUp = true;
+    if (!driverShowsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        std::cerr << "jamfactory: no display to open a window on; run with --headless to play without one\n";
+        return;
+    }
     m.window = SDL_CreateWindow("Jam Factory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
                                 engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m.window) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -129,6 +88,7 @@ Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) 
     m.mixer = std::make_unique<SdlMixer>(assets / "audio", engine.catalogue(), warn);
     m.audio = std::make_unique<Audio>(engine, *m.mixer);
     m.input = std::make_unique<InputBridge>(engine);
+    m.life = std::make_unique<Lifecycle>(engine, *m.audio, m.clock);
     int w = 0, h = 0;
     SDL_GetWindowSize(m.window, &w, &h);
     m.input->setWindowSize(w, h);
@@ -139,22 +99,38 @@ Player::~Player() = default;
 
 bool Player::ready() const { return impl_->session != nullptr; }
 
+engine::Engine& Player::engine() { return impl_->session->engine(); }
+
 bool Player::frame() {
     Impl& m = *impl_;
     engine::Engine& engine = m.session->engine();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (quitRequest(e)) return false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            m.input->setWindowSize(e.window.data1, e.window.data2);
-        if (Focus f = focusChange(e); f != Focus::None) m.setAway(f == Focus::Lost);
-        if (!m.away) m.input->handle(e);
+        switch (classify(e)) {
+            case WindowAction::Quit:
+                return false;
+            case WindowAction::Away:
+                m.life->setAway(true);
+                break;
+            case WindowAction::Back:
+                m.life->setAway(false);
+                break;
+            case WindowAction::Resized:
+                m.input->setWindowSize(e.window.data1, e.window.data2);
+                break;
+            case WindowAction::None:
+                if (!m.life->away()) m.input->handle(e);
+                break;
+        }
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = double(now - m.last) / double(SDL_GetPerformanceFrequency());
     m.last = now;
-    if (!m.away) {
-        for (int steps = m.clock.advance(elapsed); steps > 0; --steps) {
+    if (!m.life->away()) {
+        int steps = m.clock.advance(elapsed);
+        // The very first pass loads the first scene, so the first frame shown is of it.
+        if (!engine.hasScene()) steps = std::max(steps, 1);
+        for (; steps > 0; --steps) {
             engine.step(FrameClock::kStep);
             m.audio->update();
         }
@@ -163,9 +139,9 @@ bool Player::frame() {
     SDL_RenderPresent(m.sdlRenderer);
     // Without vsync (a software renderer, a virtual display) the loop would
     // spin; it waits out the rest of the frame instead, longer while away.
-    if (!m.vsync || m.away) {
+    if (!m.vsync || m.life->away()) {
         double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
-        double budget = m.away ? 0.1 : FrameClock::kStepSeconds;
+        double budget = m.life->away() ? 0.1 : FrameClock::kStepSeconds;
         if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
     }
     return true;

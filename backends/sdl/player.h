@@ -11,6 +11,10 @@
 
 #include "tools/qa/options.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace player {
 
 class Player {
@@ -25,6 +29,8 @@ public:
     bool ready() const;
     // One pass of the main loop; false once the player asked to quit.
     bool frame();
+    // The running game (only when ready()).
+    engine::Engine& engine();
 
 private:
     struct Impl;

@@ -129,11 +129,12 @@ void Renderer::drawOverlays(const engine::Overlays& overlays, double now, int wi
     for (const engine::Overlay& o : overlays.shown()) {
         unsigned char ink[3] = {kInk[0], kInk[1], kInk[2]};
         if (o.kind == engine::OverlayKind::TopStrip) {
-            float h = H * 0.125f;
-            SDL_FRect strip{W * 0.15f, 0, W * 0.7f, h};
+            engine::Rect area = engine::Overlays::stripArea();
+            SDL_FRect strip{area.min.x * W, area.min.y * H, (area.max.x - area.min.x) * W, (area.max.y - area.min.y) * H};
+            float h = strip.h;
             fill(renderer_, strip, kCream);
             frame(renderer_, strip, std::max(2.0f, H / 240), kInk);
-            text(o.title, W / 2, h / 2, h * 0.4f, ink);
+            text(o.title, strip.x + strip.w / 2, strip.y + h / 2, h * 0.4f, ink);
             continue;
         }
         fill(renderer_, {0, 0, W, H}, kInk, 235);

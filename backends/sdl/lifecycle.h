@@ -1,0 +1,44 @@
+// What the window's own events mean for the game, and the pause that goes
+// with the window being away (focus lost, minimised, the app sent to the
+// background): the game clock stops and the sound pauses; both resume when
+// it is back, and the fixed-step clock starts fresh so no backlog is run.
+//
+//   switch (classify(event)) { case WindowAction::Quit: ...; case WindowAction::Away: life.setAway(true); ... }
+#pragma once
+
+union SDL_Event;
+
+namespace engine {
+class Engine;
+}
+
+namespace player {
+
+class Audio;
+class FrameClock;
+
+enum class WindowAction { None, Quit, Away, Back, Resized };
+
+// Closing the window, Escape and the back key quit.
+WindowAction classify(const SDL_Event& event);
+
+// Whether the video driver SDL picked shows anything: without a display
+// SDL falls back to drivers that draw nowhere, which only count when asked
+// for by name (SDL_VIDEODRIVER).
+bool driverShowsWindows(const char* driver, const char* requested);
+
+class Lifecycle {
+public:
+    Lifecycle(engine::Engine& engine, Audio& audio, FrameClock& clock)
+        : engine_(&engine), audio_(&audio), clock_(&clock) {}
+    void setAway(bool on);
+    bool away() const { return away_; }
+
+private:
+    engine::Engine* engine_;
+    Audio* audio_;
+    FrameClock* clock_;
+    bool away_ = false;
+};
+
+}  // namespace player
