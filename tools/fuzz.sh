@@ -2,7 +2,8 @@
 # Fuzzes the scene loader for a bounded time: builds tests/fuzz with clang's
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/) and
 # runs it on the scene files of tests/data as seed corpus. Any crash, sanitizer
-# report or leak fails the run; the input that caused it is left in build-fuzz/.
+# report or leak fails the run; the input that caused it is left in build-fuzz/
+# (crash-* files).
 #
 #   tools/fuzz.sh          # 60 s
 #   tools/fuzz.sh 600      # longer
@@ -35,5 +36,5 @@ cp tests/data/scenes/*.json tests/data/assets/scenes/*.json "$corpus/"
 echo "fuzz: running the scene loader for ${seconds} s"
 cd "$build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ./jf_scene_fuzz -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  ./tests/fuzz/jf_scene_fuzz -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 fuzz-corpus
