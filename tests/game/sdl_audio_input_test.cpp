@@ -1,0 +1,291 @@
+// Sound, pointer input, the fixed-step clock and the pause while the window
+// is away, on a headless engine with a recording mixer (no sound device).
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "backends/headless/platform.h"
+#include "backends/sdl/audio.h"
+#include "backends/sdl/frame_clock.h"
+#include "backends/sdl/input_bridge.h"
+#include "backends/sdl/lifecycle.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+class RecordingMixer : public player::Mixer {
+public:
+    int play(const std::string& clip, bool loop, float) override {
+        int h = next_++;
+        active_[h] = clip;
+        log.push_back("play " + clip + (loop ? " loop" : ""));
+        return h;
+    }
+    void stop(int handle) override {
+        if (auto it = active_.find(handle); it != active_.end()) {
+            log.push_back("stop " + it->second);
+            active_.erase(it);
+        }
+    }
+    bool playing(int handle) const override { return active_.contains(handle); }
+    void pause(bool on) override { log.push_back(on ? "pause" : "resume"); }
+    // The clip reached its end.
+    void runOut(const std::string& clip) {
+        std::erase_if(active_, [&](const auto& a) { return a.second == clip; });
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+
+    std::vector<std::string> log;
+
+private:
+    int next_ = 1;
+    std::map<int, std::string> active_;
+};
+
+using Log = std::vector<std::string>;
+
+class Sound : public ::testing::Test {
+protected:
+    Sound() : engine_({}, platform_), audio_(engine_, mixer_) { engine_.startEmptyScene(1, "Test"); }
+
+    engine::Object& source(const std::string& name, engine::SoundDef def) {
+        engine::Object& o = engine_.scene().create(name);
+        o.setSound(std::move(def));
+        return o;
+    }
+    void frame() {
+        engine_.step();
+        audio_.update();
+    }
+
+    headless::HeadlessPlatform platform_;
+    engine::Engine engine_;
+    RecordingMixer mixer_;
+    player::Audio audio_;
+};
+
+TEST_F(Sound, PlayRestartsFromTheStartStopHaltsLoopLoops) {
+    engine::SoundSource& pick = *source("pick", {.clip = "pick"}).sound();
+    engine::SoundSource& hum = *source("blender", {.clip = "blender_hum", .loop = true}).sound();
+    frame();
+    EXPECT_EQ(mixer_.take(), Log{});
+
+    pick.play();
+    hum.play();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"play pick", "play blender_hum loop"}));
+    pick.play();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"stop pick", "play pick"}));
+    hum.stop();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"stop blender_hum"}));
+    // Stopped and played again within one frame: it sounds, from the start.
+    pick.stop();
+    pick.play();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"stop pick", "play pick"}));
+}
+
+TEST_F(Sound, PlayOnCreationStartsAndAnEndedClipFinishesItsSource) {
+    engine::SoundSource& chime = *source("chime", {.clip = "chime", .playOnCreate = true}).sound();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"play chime"}));
+    EXPECT_TRUE(chime.playing());
+    frame();
+    EXPECT_TRUE(chime.playing());
+    mixer_.runOut("chime");
+    frame();
+    EXPECT_FALSE(chime.playing());
+    EXPECT_EQ(mixer_.take(), Log{});
+}
+
+TEST_F(Sound, MusicKeptAcrossLoadsNeverRestartsOrDoubles) {
+    engine::Object& music = source("music", {.clip = "music_loop", .loop = true, .playOnCreate = true});
+    music.keepAcrossLoads();
+    source("water", {.clip = "water_pour", .loop = true, .playOnCreate = true});
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"play music_loop loop", "play water_pour loop"}));
+
+    // The next scene brings its own copy of the music object, which removes itself at once.
+    engine_.startEmptyScene(2, "Next");
+    engine::Object& copy = source("music", {.clip = "music_loop", .loop = true, .playOnCreate = true});
+    engine_.scene().destroy(copy);
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"stop water_pour"}));
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(mixer_.take(), Log{});
+    EXPECT_EQ(audio_.channels(), 1u);
+}
+
+TEST_F(Sound, AwayPausesTheSoundAndStopsTheClock) {
+    player::FrameClock clock;
+    player::Lifecycle life(engine_, audio_, clock);
+    frame();
+    double before = engine_.time();
+    clock.advance(0.01);
+    life.setAway(true);
+    EXPECT_EQ(clock.pending(), 0);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(engine_.time(), before);
+    life.setAway(true);
+    life.setAway(false);
+    frame();
+    EXPECT_GT(engine_.time(), before);
+    EXPECT_EQ(mixer_.take(), (Log{"pause", "resume"}));
+}
+
+TEST(SdlMixer, NoAudioDeviceIsOneLineAndSilence) {
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::Catalogue catalogue;
+    std::vector<std::string> lines;
+    {
+        player::SdlMixer mixer("/nowhere", catalogue, [&](const std::string& m) { lines.push_back(m); });
+        EXPECT_FALSE(mixer.open());
+        EXPECT_EQ(mixer.play("pick", false, 1), -1);
+        EXPECT_EQ(mixer.play("pick", true, 1), -1);
+        EXPECT_FALSE(mixer.playing(-1));
+        mixer.pause(true);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}
+
+// --- pointer input ---
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x, e.motion.y = y, e.motion.which = which;
+    } else {
+        e.button.x = x, e.button.y = y, e.button.which = which, e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+class Pointer : public ::testing::Test {
+protected:
+    Pointer() : engine_({}, platform_), bridge_(engine_) {
+        engine_.startEmptyScene(1, "Test");
+        bridge_.setWindowSize(800, 400);
+    }
+    engine::Vec2 after(const SDL_Event& e) {
+        bridge_.handle(e);
+        engine_.step();
+        return engine_.input().pointerScreen();
+    }
+
+    headless::HeadlessPlatform platform_;
+    engine::Engine engine_;
+    player::InputBridge bridge_;
+};
+
+TEST_F(Pointer, MouseDragsInWindowPixels) {
+    EXPECT_EQ(engine_.camera().screenSize(), (engine::Vec2{800, 400}));
+    EXPECT_EQ(after(mouse(SDL_MOUSEMOTION, 5, 5)), (engine::Vec2{0, 0}));  // hovering is not input
+    EXPECT_EQ(after(mouse(SDL_MOUSEBUTTONDOWN, 100, 200)), (engine::Vec2{100, 200}));
+    EXPECT_TRUE(engine_.input().pointerDown());
+    EXPECT_EQ(after(mouse(SDL_MOUSEMOTION, 150, 210)), (engine::Vec2{150, 210}));
+    after(mouse(SDL_MOUSEBUTTONUP, 150, 210));
+    EXPECT_FALSE(engine_.input().pointerDown());
+    // Mouse events SDL makes up from touches are not counted twice.
+    after(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(engine_.input().pointerDown());
+}
+
+TEST_F(Pointer, WithMultiTouchOffOnlyTheFirstFingerCounts) {
+    engine_.input().setMultiTouch(false);
+    EXPECT_EQ(after(finger(SDL_FINGERDOWN, 71, 0.25f, 0.5f)), (engine::Vec2{200, 200}));
+    EXPECT_EQ(after(finger(SDL_FINGERDOWN, 72, 0.75f, 0.5f)), (engine::Vec2{200, 200}));
+    EXPECT_EQ(after(finger(SDL_FINGERMOTION, 72, 0.8f, 0.1f)), (engine::Vec2{200, 200}));
+    EXPECT_EQ(after(finger(SDL_FINGERMOTION, 71, 0.5f, 0.25f)), (engine::Vec2{400, 100}));
+    after(finger(SDL_FINGERUP, 72, 0.8f, 0.1f));
+    EXPECT_TRUE(engine_.input().pointerDown());
+    after(finger(SDL_FINGERUP, 71, 0.5f, 0.25f));
+    EXPECT_FALSE(engine_.input().pointerDown());
+    // A finger pressed after the first was lifted counts again.
+    EXPECT_EQ(after(finger(SDL_FINGERDOWN, 73, 0.1f, 0.1f)), (engine::Vec2{80, 40}));
+    EXPECT_TRUE(engine_.input().pointerDown());
+}
+
+TEST(FrameClock, FixedStepsFromAnyFrameRate) {
+    struct Case {
+        const char* what;
+        double frameSeconds;
+        int frames, steps;
+    };
+    const Case cases[] = {
+        {"60 Hz display", 1.0 / 60, 600, 600},
+        {"144 Hz display", 1.0 / 144, 1440, 600},
+        {"30 Hz display", 1.0 / 30, 300, 600},
+        {"a stall of one second runs at most a few steps", 1.0, 1, player::FrameClock::kMaxSteps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player::FrameClock clock;
+        int steps = 0;
+        for (int i = 0; i < c.frames; ++i) steps += clock.advance(c.frameSeconds);
+        EXPECT_NEAR(steps, c.steps, 1);
+    }
+    player::FrameClock clock;
+    clock.advance(1.0);
+    EXPECT_EQ(clock.pending(), 0) << "the rest of a stall is dropped, not run later";
+    EXPECT_EQ(clock.advance(-1), 0);
+}
+
+TEST(WindowEvents, QuitAwayBack) {
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    auto key = [](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        return e;
+    };
+    auto app = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    using player::WindowAction;
+    const std::pair<SDL_Event, WindowAction> cases[] = {
+        {app(SDL_QUIT), WindowAction::Quit},
+        {window(SDL_WINDOWEVENT_CLOSE), WindowAction::Quit},
+        {key(SDLK_ESCAPE), WindowAction::Quit},
+        {key(SDLK_AC_BACK), WindowAction::Quit},
+        {key(SDLK_SPACE), WindowAction::None},
+        {window(SDL_WINDOWEVENT_FOCUS_LOST), WindowAction::Away},
+        {window(SDL_WINDOWEVENT_MINIMIZED), WindowAction::Away},
+        {app(SDL_APP_DIDENTERBACKGROUND), WindowAction::Away},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), WindowAction::Back},
+        {app(SDL_APP_DIDENTERFOREGROUND), WindowAction::Back},
+        {window(SDL_WINDOWEVENT_SIZE_CHANGED), WindowAction::Resized},
+    };
+    for (const auto& [event, action] : cases) EXPECT_EQ(player::classify(event), action) << event.type;
+
+    EXPECT_TRUE(player::driverShowsWindows("x11", nullptr));
+    EXPECT_FALSE(player::driverShowsWindows("offscreen", nullptr));
+    EXPECT_FALSE(player::driverShowsWindows("dummy", ""));
+    EXPECT_TRUE(player::driverShowsWindows("offscreen", "offscreen"));
+    EXPECT_FALSE(player::driverShowsWindows(nullptr, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// What the player draws, read from the draw list and from pixels of the
+// software renderer; no display is needed.
+#include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include "backends/headless/platform.h"
+#include "backends/sdl/draw_list.h"
+#include "backends/sdl/renderer.h"
+#include "backends/sdl/screenshot.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+using engine::Colour;
+using engine::ImageInfo;
+using engine::Vec2;
+using engine::Vec3;
+
+class SceneDrawing : public ::testing::Test {
+protected:
+    SceneDrawing() : engine_({}, platform_) { engine_.startEmptyScene(1, "Test"); }
+
+    engine::Object& sprite(const std::string& name, int order, ImageInfo image = {"box", {1, 1}, {0.5f, 0.5f}},
+                           Colour colour = engine::kShown) {
+        engine::Object& o = engine_.scene().create(name);
+        o.setSprite(std::move(image), colour, order);
+        return o;
+    }
+    player::DrawList list() {
+        player::ScreenMapping map(engine_.camera().view(), engine::kNativeWidth, engine::kNativeHeight);
+        return player::buildDrawList(engine_.scene(), catalogue_, map);
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const player::DrawItem& item : list()) out.push_back(item.object->name());
+        return out;
+    }
+
+    headless::HeadlessPlatform platform_;
+    engine::Engine engine_;
+    engine::Catalogue catalogue_;
+};
+
+TEST_F(SceneDrawing, DrawsByOrderThenCreationSkippingHiddenAndInactive) {
+    sprite("front", 5);
+    sprite("backA", -2);
+    sprite("middle", 1);
+    sprite("backB", -2);
+    sprite("invisible", 3, {"box"}, engine::kHidden);
+    engine::Object& parent = sprite("offParent", 0);
+    sprite("offChild", 9).setParent(&parent);
+    parent.setActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"backA", "backB", "middle", "front"}));
+
+    // A changed order takes effect on the next frame drawn.
+    engine_.scene().find("backB").sprite()->setOrder(7);
+    EXPECT_EQ(names(), (std::vector<std::string>{"backA", "middle", "front", "backB"}));
+}
+
+TEST_F(SceneDrawing, ParticlesSitAboveTheirEmitterAndUiImagesOnTop) {
+    catalogue_.addImage({"spark", {0.2f, 0.1f}, {0.5f, 0.5f}});
+    catalogue_.addImage({"star", {0.5f, 0.5f}, {0.5f, 0.5f}});
+    engine::Object& star = engine_.scene().create("starOn");
+    star.setImage("star", true);
+    engine::Object& starOff = engine_.scene().create("starOff");
+    starOff.setImage("star", false);
+    sprite("low", 0);
+    engine::Object& withSprite = sprite("emitter", 1);
+    engine::ParticleDef def;
+    def.image = "spark";
+    def.burst = 2;
+    def.gravity = 0;
+    withSprite.setParticles(def);
+    sprite("high", 2);
+    engine::Object& bare = engine_.scene().create("bareEmitter");
+    bare.setParticles(def);
+    withSprite.particles()->play();
+    bare.particles()->play();
+    withSprite.particles()->simulate(0.01f);
+    bare.particles()->simulate(0.01f);
+
+    std::vector<std::string> order = names();
+    EXPECT_EQ(order, (std::vector<std::string>{"low", "emitter", "emitter", "emitter", "high", "bareEmitter",
+                                               "bareEmitter", "starOn"}));
+    // A particle keeps its image's aspect at its current size.
+    const player::DrawItem p = list()[2];
+    EXPECT_EQ(p.kind, player::DrawKind::Particle);
+    engine::Rect box = player::screenBox(p);
+    EXPECT_NEAR((box.max.x - box.min.x) / (box.max.y - box.min.y), 2.0, 1e-3);
+}
+
+// The drawn quad must cover exactly the sprite's rendered bounds, which drops
+// and taps are tested against.
+TEST_F(SceneDrawing, DrawnQuadMatchesRenderedBounds) {
+    struct Case {
+        const char* what;
+        Vec3 position, euler, scale;
+        Vec2 pivot;
+        bool flipX;
+        Vec3 parentPosition, parentEuler, parentScale;
+    };
+    const Case cases[] = {
+        {"centred", {1, -1}, {}, {1, 1, 1}, {0.5f, 0.5f}, false, {}, {}, {1, 1, 1}},
+        {"bottom-left pivot", {-2, 0.5f}, {}, {2, 0.5f, 1}, {0, 0}, false, {}, {}, {1, 1, 1}},
+        {"mirrored about an off-centre pivot", {0, 0}, {}, {1, 1, 1}, {0.2f, 0.3f}, true, {}, {}, {1, 1, 1}},
+        {"negative scale", {0.5f, 0}, {}, {-1.5f, 1, 1}, {0.3f, 0.5f}, false, {}, {}, {1, 1, 1}},
+        {"rotated", {1, 1}, {0, 0, 30}, {1, 2, 1}, {0.5f, 0.1f}, false, {}, {}, {1, 1, 1}},
+        {"in a turned, scaled parent", {1, 0}, {0, 0, -45}, {1, 1, 1}, {0.5f, 0.5f}, true, {-1, 1}, {0, 0, 90}, {0.5f, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_.startEmptyScene(1, "Test");
+        engine::Object& parent = engine_.scene().create("parent");
+        parent.setLocalPosition(c.parentPosition);
+        parent.setLocalEuler(c.parentEuler);
+        parent.setLocalScale(c.parentScale);
+        engine::Object& o = sprite("thing", 0, {"box", {1.6f, 0.9f}, c.pivot});
+        o.setParent(&parent);
+        o.setLocalPosition(c.position);
+        o.setLocalEuler(c.euler);
+        o.setLocalScale(c.scale);
+        o.sprite()->setFlipX(c.flipX);
+
+        player::ScreenMapping map(engine_.camera().view(), engine::kNativeWidth, engine::kNativeHeight);
+        player::DrawList drawn = list();
+        ASSERT_EQ(drawn.size(), 1u);
+        engine::Rect box = player::screenBox(drawn[0]);
+        Vec2 min = map.toWorld({box.min.x, box.max.y}), max = map.toWorld({box.max.x, box.min.y});
+        engine::Rect bounds = o.sprite()->bounds();
+        EXPECT_NEAR(min.x, bounds.min.x, 1e-3);
+        EXPECT_NEAR(min.y, bounds.min.y, 1e-3);
+        EXPECT_NEAR(max.x, bounds.max.x, 1e-3);
+        EXPECT_NEAR(max.y, bounds.max.y, 1e-3);
+    }
+}
+
+// Stretch-to-fit: the 16:9 view fills any window in both directions, and
+// drawing maps exactly as the camera maps input.
+TEST(ScreenMapping, ViewFillsEveryWindowAndAgreesWithTheCamera) {
+    const std::pair<int, int> windows[] = {{1280, 720}, {1920, 1080}, {1000, 1000}, {800, 600}, {2400, 1080}};
+    for (auto [w, h] : windows) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Camera camera;
+        camera.setScreenSize(w, h);
+        player::ScreenMapping map(camera.view(), w, h);
+        Vec2 topLeft = map.toScreen({-engine::kViewWidth / 2, engine::kViewHeight / 2});
+        Vec2 bottomRight = map.toScreen({engine::kViewWidth / 2, -engine::kViewHeight / 2});
+        EXPECT_NEAR(topLeft.x, 0, 1e-3);
+        EXPECT_NEAR(topLeft.y, 0, 1e-3);
+        EXPECT_NEAR(bottomRight.x, w, 1e-2);
+        EXPECT_NEAR(bottomRight.y, h, 1e-2);
+        for (Vec2 world : {Vec2{0, 0}, Vec2{-3.1f, 1.7f}, Vec2{4.6f, -2.5f}}) {
+            Vec2 a = map.toScreen(world), b = camera.worldToScreen(world);
+            EXPECT_NEAR(a.x, b.x, 1e-2);
+            EXPECT_NEAR(a.y, b.y, 1e-2);
+        }
+    }
+    engine::Camera native;
+    player::ScreenMapping map(native.view(), engine::kNativeWidth, engine::kNativeHeight);
+    EXPECT_NEAR(map.pixelsPerUnit().x, 112.5, 1e-3);
+    EXPECT_NEAR(map.pixelsPerUnit().y, 112.5, 1e-3);
+}
+
+// Pixels from the software renderer on a small offscreen surface.
+class SoftwarePixels : public ::testing::Test {
+protected:
+    static constexpr int kW = 64, kH = 36;
+
+    static std::filesystem::path makeImages() {
+        auto dir = std::filesystem::temp_directory_path() / ("jf_sdl_draw_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        // "halves": left half red, right half blue, 8x4, opaque.
+        std::vector<unsigned char> halves(8 * 4 * 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                unsigned char* p = &halves[(y * 8 + x) * 4];
+                p[0] = x < 4 ? 255 : 0, p[1] = 0, p[2] = x < 4 ? 0 : 255, p[3] = 255;
+            }
+        stbi_write_png((dir / "halves.png").string().c_str(), 8, 4, 4, halves.data(), 32);
+        std::vector<unsigned char> white(4 * 4 * 4, 255);
+        stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
+        std::ofstream(dir / "broken.png") << "not a picture";
+        return dir;
+    }
+
+    ~SoftwarePixels() override { std::filesystem::remove_all(dir_); }
+
+    player::DrawItem item(const std::string& image, engine::Rect box, Colour colour = engine::kShown, bool flipX = false) {
+        return {player::DrawKind::Sprite, image,
+                {Vec2{box.min.x, box.max.y}, Vec2{box.max.x, box.max.y}, Vec2{box.max.x, box.min.y},
+                 Vec2{box.min.x, box.min.y}},
+                colour, flipX, nullptr};
+    }
+    unsigned rgb(int x, int y) const { return target_.pixel(x, y) >> 8; }
+    void clear() {
+        SDL_SetRenderDrawColor(target_.renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(target_.renderer());
+    }
+
+    std::filesystem::path dir_ = makeImages();
+    player::Offscreen target_{kW, kH};
+    std::vector<std::string> reports_;
+    player::Renderer renderer_{target_.renderer(), dir_, [this](const std::string& m) { reports_.push_back(m); }};
+};
+
+TEST_F(SoftwarePixels, ColourTintsAndAlphaBlends) {
+    clear();
+    renderer_.drawItem(item("white", {{0, 0}, {32, 36}}, {1, 0.5f, 0, 1}));
+    renderer_.drawItem(item("white", {{32, 0}, {64, 36}}, {1, 1, 1, 0.5f}));
+    unsigned tinted = rgb(10, 10), blended = rgb(50, 10);
+    EXPECT_EQ(tinted >> 16, 0xFFu);
+    EXPECT_NEAR(double((tinted >> 8) & 0xFF), 128, 2);
+    EXPECT_EQ(tinted & 0xFF, 0u);
+    EXPECT_NEAR(double(blended >> 16), 128, 2);
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(SoftwarePixels, FlipXMirrorsTheImage) {
+    clear();
+    renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
+    renderer_.drawItem(item("halves", {{32, 0}, {64, 16}}, engine::kShown, true));
+    EXPECT_EQ(rgb(2, 8), 0xFF0000u);
+    EXPECT_EQ(rgb(30, 8), 0x0000FFu);
+    EXPECT_EQ(rgb(34, 8), 0x0000FFu);
+    EXPECT_EQ(rgb(62, 8), 0xFF0000u);
+}
+
+TEST_F(SoftwarePixels, TurnedQuadIsDrawnTurned) {
+    clear();
+    // A wide image turned a quarter: its corners make a tall box.
+    player::DrawItem turned{player::DrawKind::Sprite, "white",
+                            {Vec2{40, 34}, Vec2{40, 2}, Vec2{24, 2}, Vec2{24, 34}}, engine::kShown, false, nullptr};
+    EXPECT_FALSE(player::axisAligned(turned));
+    renderer_.drawItem(turned);
+    EXPECT_EQ(rgb(32, 4), 0xFFFFFFu);
+    EXPECT_EQ(rgb(32, 31), 0xFFFFFFu);
+    EXPECT_EQ(rgb(20, 18), 0u);
+    EXPECT_EQ(rgb(44, 18), 0u);
+}
+
+TEST_F(SoftwarePixels, MissingOrBrokenImageIsReportedOnceAndDrawnAsChecker) {
+    clear();
+    for (int i = 0; i < 3; ++i) {
+        renderer_.drawItem(item("nowhere", {{0, 0}, {32, 32}}));
+        renderer_.drawItem(item("broken", {{32, 0}, {64, 32}}));
+    }
+    ASSERT_EQ(reports_.size(), 2u);
+    EXPECT_NE(reports_[0].find((dir_ / "nowhere.png").string()), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find("no such file"), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[1].find((dir_ / "broken.png").string()), std::string::npos) << reports_[1];
+    EXPECT_NE(reports_[1].find("cannot decode"), std::string::npos) << reports_[1];
+    EXPECT_TRUE(renderer_.textures().isPlaceholder("nowhere"));
+    // 8x8 cells over 32 px: cell (0,0) magenta, cell (1,0) black.
+    EXPECT_EQ(rgb(1, 1), 0xFF00FFu);
+    EXPECT_EQ(rgb(5, 1), 0u);
+    EXPECT_EQ(rgb(33, 1), 0xFF00FFu);
+}
+
+TEST_F(SoftwarePixels, AdvertCardCoversTheSceneAndItsCloseButtonShows) {
+    engine::Overlays overlays;
+    overlays.show({.id = "card", .title = "Advert", .kind = engine::OverlayKind::FullScreen, .closableAt = 2});
+    clear();
+    renderer_.drawItem(item("white", {{0, 0}, {64, 36}}));
+    renderer_.drawOverlays(overlays, 5, kW, kH);
+    engine::Rect close = engine::Overlays::closeButtonArea();
+    unsigned button = rgb(int(close.min.x * kW) + 1, int((close.min.y + close.max.y) / 2 * kH));
+    EXPECT_EQ(button, 0xE8413Cu) << std::hex << button;     // closable: red
+    EXPECT_LT(rgb(1, 1) >> 16, 0x80u);                       // the scene is dimmed behind
+}
+
+TEST(Offscreen, WritesAPngOfTheFrame) {
+    player::Offscreen target(32, 18);
+    SDL_SetRenderDrawColor(target.renderer(), 10, 200, 30, 255);
+    SDL_RenderClear(target.renderer());
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("jf_shot_" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(target.writePng(file, error)) << error;
+    std::string why;
+    std::optional<player::Pixels> back = player::readImage(file, why);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->width, 32);
+    EXPECT_EQ(back->height, 18);
+    EXPECT_EQ(back->rgba[0], 10);
+    EXPECT_EQ(back->rgba[1], 200);
+    EXPECT_EQ(back->rgba[2], 30);
+    EXPECT_TRUE(back->opaque);
+
+    EXPECT_FALSE(target.writePng("/nonexistent-dir/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+}  // namespace
