@@ -522,7 +522,7 @@ def bg_menu():
     out += path("M-20,470 Q250,330 560,440 Q860,540 1300,380 L1300,740 L-20,740 Z", "green_light", 0)
     out += little_factory(950, 380)
     out += path("M-20,560 Q300,470 640,560 Q980,640 1300,540 L1300,740 L-20,740 Z", "green", LINE)
-    for x, y, s, fruit in ((110, 500, 1.0, "red"), (330, 520, 0.8, "orange"), (760, 590, 0.7, "red")):
+    for x, y, s, fruit in ((110, 500, 1.0, "red"), (330, 520, 0.8, "orange"), (850, 600, 0.7, "red")):
         out += tree(x, y, s, fruit)
     out += path("M-20,660 Q640,610 1300,660 L1300,740 L-20,740 Z", "green_dark", 0, fill_opacity=0.5)
     for x in range(40, 1280, 90):
