@@ -43,6 +43,9 @@ function(jf_web_executable)
     -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=ccall
+    # JavaScript that SDL's audio calls but emscripten links only on request; the first one
+    # resumes the suspended audio on the first touch, click or key, as browsers require.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/backends/web/sdl_js_deps.json
     -lidbfs.js
     "SHELL:--preload-file ${JF_BUILT_ASSETS}@/assets")
   include(${CMAKE_SOURCE_DIR}/cmake/assets.cmake)

@@ -29,16 +29,6 @@ EM_JS(void, jsSyncStore, (), {
     });
 });
 
-EM_JS(void, jsUnlockAudio, (), {
-    var events = ['pointerdown', 'touchend', 'mousedown', 'keydown'];
-    function unlock() {
-        var context = Module['SDL2'] && Module['SDL2'].audioContext;
-        if (context && context.state === 'suspended') context.resume();
-        events.forEach(function(name) { window.removeEventListener(name, unlock, true); });
-    }
-    events.forEach(function(name) { window.addEventListener(name, unlock, true); });
-});
-
 EM_JS(int, jsTestMode, (), {
     return new URLSearchParams(window.location.search).get('test') === '1' ? 1 : 0;
 });
@@ -71,8 +61,6 @@ void mountStore(const std::filesystem::path& dir, void (*ready)()) {
 }
 
 void syncStore() { jsSyncStore(); }
-
-void unlockAudioOnFirstGesture() { jsUnlockAudio(); }
 
 bool testMode() {
     static const bool on = jsTestMode() != 0;

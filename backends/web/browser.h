@@ -1,6 +1,8 @@
 // What only the browser asks of the player: a store folder kept in IndexedDB,
-// audio that may start only after the first touch, and a small hook through
-// which the end-to-end test watches the game (page opened with ?test=1).
+// and a small hook through which the end-to-end test watches the game (page
+// opened with ?test=1). Audio that browsers start suspended is resumed on the
+// first touch, click or key by SDL itself (emscripten's autoResumeAudioContext,
+// linked in by cmake/web.cmake).
 //
 //   web::mountStore(dir, [] { ... });   // later: engine.store().onWritten(web::syncStore);
 #pragma once
@@ -16,9 +18,6 @@ void mountStore(const std::filesystem::path& dir, void (*ready)());
 // Writes the folder back to IndexedDB: a file written in the browser
 // persists nothing until this runs.
 void syncStore();
-
-// Resumes the page's audio on the first touch, click or key press.
-void unlockAudioOnFirstGesture();
 
 // True when the page was opened with ?test=1.
 bool testMode();

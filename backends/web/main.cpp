@@ -90,7 +90,6 @@ bool Game::start() {
     SDL_GetWindowSize(window, &w, &h);
     input->setWindowSize(w, h);
     SDL_AddEventWatch(watchVisibility, nullptr);
-    web::unlockAudioOnFirstGesture();
     last = SDL_GetPerformanceCounter();
     return true;
 }
