@@ -21,3 +21,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir bu
 
 echo "== scene-file fuzzer =="
 bash tools/fuzz.sh 60
+
+echo "== browser build =="
+if [ -f tools/web/test.sh ]; then
+  bash tools/web/test.sh
+fi
