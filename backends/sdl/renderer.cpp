@@ -126,7 +126,14 @@ void Renderer::text(const std::string& s, float centreX, float centreY, float pi
 void Renderer::drawOverlays(const engine::Overlays& overlays, double now, int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     float W = float(width), H = float(height);
-    for (const engine::Overlay& o : overlays.shown()) {
+    // Banners first: a full-screen card covers everything, banners included.
+    std::vector<const engine::Overlay*> cards;
+    for (const engine::Overlay& o : overlays.shown())
+        if (o.kind == engine::OverlayKind::TopStrip) cards.push_back(&o);
+    for (const engine::Overlay& o : overlays.shown())
+        if (o.kind != engine::OverlayKind::TopStrip) cards.push_back(&o);
+    for (const engine::Overlay* card : cards) {
+        const engine::Overlay& o = *card;
         unsigned char ink[3] = {kInk[0], kInk[1], kInk[2]};
         if (o.kind == engine::OverlayKind::TopStrip) {
             engine::Rect area = engine::Overlays::stripArea();
@@ -138,10 +145,10 @@ void Renderer::drawOverlays(const engine::Overlays& overlays, double now, int wi
             continue;
         }
         fill(renderer_, {0, 0, W, H}, kInk, 235);
-        SDL_FRect card{W * 0.12f, H * 0.12f, W * 0.76f, H * 0.76f};
-        fill(renderer_, card, kYellow);
-        frame(renderer_, card, std::max(3.0f, H / 160), kInk);
-        text(o.title, W / 2, H * 0.45f, H * 0.09f, ink);
+        SDL_FRect panel{W * 0.12f, H * 0.18f, W * 0.76f, H * 0.72f};
+        fill(renderer_, panel, kYellow);
+        frame(renderer_, panel, std::max(3.0f, H / 160), kInk);
+        text(o.title, W / 2, H * 0.54f, H * 0.09f, ink);
         engine::Rect area = engine::Overlays::closeButtonArea();
         SDL_FRect close{area.min.x * W, area.min.y * H, (area.max.x - area.min.x) * W, (area.max.y - area.min.y) * H};
         bool closable = now >= o.closableAt;

@@ -261,15 +261,22 @@ TEST_F(SoftwarePixels, MissingOrBrokenImageIsReportedOnceAndDrawnAsChecker) {
 }
 
 TEST_F(SoftwarePixels, AdvertCardCoversTheSceneAndItsCloseButtonShows) {
+    constexpr int W = 640, H = 360;
+    player::Offscreen big(W, H);
+    player::Renderer renderer(big.renderer(), dir_, nullptr);
     engine::Overlays overlays;
     overlays.show({.id = "card", .title = "Advert", .kind = engine::OverlayKind::FullScreen, .closableAt = 2});
-    clear();
-    renderer_.drawItem(item("white", {{0, 0}, {64, 36}}));
-    renderer_.drawOverlays(overlays, 5, kW, kH);
     engine::Rect close = engine::Overlays::closeButtonArea();
-    unsigned button = rgb(int(close.min.x * kW) + 1, int((close.min.y + close.max.y) / 2 * kH));
-    EXPECT_EQ(button, 0xE8413Cu) << std::hex << button;     // closable: red
-    EXPECT_LT(rgb(1, 1) >> 16, 0x80u);                       // the scene is dimmed behind
+    // Inside the button, clear of its outline and its label.
+    int bx = int((close.min.x + (close.max.x - close.min.x) * 0.2f) * W), by = int((close.min.y + close.max.y) / 2 * H);
+    const std::pair<double, unsigned> moments[] = {{1, 0x98A6B5u}, {5, 0xE8413Cu}};  // grey until closable, then red
+    for (auto [now, colour] : moments) {
+        SCOPED_TRACE(now);
+        renderer.drawItem(item("white", {{0, 0}, {W, H}}));
+        renderer.drawOverlays(overlays, now, W, H);
+        EXPECT_EQ(big.pixel(bx, by) >> 8, colour) << std::hex << (big.pixel(bx, by) >> 8);
+        EXPECT_LT(big.pixel(5, H - 5) >> 24, 0x80u);  // the scene is dimmed behind the card
+    }
 }
 
 TEST(Offscreen, WritesAPngOfTheFrame) {
