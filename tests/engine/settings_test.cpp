@@ -85,7 +85,9 @@ TEST_F(SettingsFile, ErrorsNameTheFileAndKeyButNotTheValue) {
             std::string msg = e.what();
             EXPECT_NE(msg.find(file.string()), std::string::npos) << c.what << ": " << msg;
             EXPECT_NE(msg.find(c.mustName), std::string::npos) << c.what << ": " << msg;
-            if (c.mustNotLeak) EXPECT_EQ(msg.find(c.mustNotLeak), std::string::npos) << c.what << ": " << msg;
+            if (c.mustNotLeak) {
+                EXPECT_EQ(msg.find(c.mustNotLeak), std::string::npos) << c.what << ": " << msg;
+            }
         }
     }
 }
