@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -152,7 +153,7 @@ struct Probe : engine::Component {
 
 class QaScriptPlayer : public ::testing::Test {
 protected:
-    QaScriptPlayer() : h(headless::HarnessConfig{.assetsDir = {}}) {
+    QaScriptPlayer() : h(headless::HarnessConfig{.assetsDir = {}, .registerComponents = {}}) {
         engine::Scene& s = h.engine().startEmptyScene(1, "");
         engine::Object& o = s.create("box");
         o.setCollider({.size = {1, 1}});
@@ -217,15 +218,19 @@ protected:
     }
 };
 
+// Separate processes: the game keeps process-wide state (the facade, the
+// game manager), so only a fresh process starts from the same place.
 TEST_F(QaRun, TheSameSeedGivesTheSameTraceByteForByte) {
     std::ofstream(dir / "run.qa") << "at 0.5 tap btnPlay\nat 1 press 0 0\nat 1.2 move 1 1\nat 1.4 release\n";
     std::string traces[2];
     for (int i = 0; i < 2; ++i) {
-        tools::Options o = options();
-        o.script = (dir / "run.qa").string();
-        o.trace = (dir / ("trace" + std::to_string(i))).string();
-        tools::runQa(o);
-        traces[i] = read(*o.trace);
+        fs::path trace = dir / ("trace" + std::to_string(i));
+        std::string command = std::string("\"") + JF_BINARY + "\" --headless --seconds 4 --seed 5 --assets \"" +
+                              JF_SOURCE_ASSETS + "\" --script \"" + (dir / "run.qa").string() + "\" --trace \"" +
+                              trace.string() + "\" 2>/dev/null";
+        int status = std::system(command.c_str());
+        EXPECT_NE(status, -1);
+        traces[i] = read(trace);
     }
     ASSERT_FALSE(traces[0].empty());
     EXPECT_EQ(traces[0], traces[1]);

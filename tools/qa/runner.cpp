@@ -89,7 +89,7 @@ int runQa(const Options& o) {
     try {
         ads = game::platform::standInConfig(o.adsReady);
     } catch (const std::invalid_argument& e) {
-        std::cerr << "jamfactory: --ads: " << e.what() << '\n';
+        std::cerr << "jamfactory: " << e.what() << '\n';
         return kExitUsage;
     }
     std::error_code ec;
