@@ -182,3 +182,36 @@ TEST_F(EngineFrameTest, ClockAndPause) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load asked for during a frame replaces the scene only after the rest of that
+// frame has run in the old one; what the old scene still had pending never runs.
+TEST(EngineLoad, HappensAtTheEndOfTheFrame) {
+    jftest::NullPlatform platform;
+    engine::Engine engine({.assetsDir = std::filesystem::path(JF_TEST_DATA) / "assets"}, platform);
+    auto log = std::make_shared<std::vector<std::string>>();
+    engine::Scene& first = engine.startEmptyScene(0, "Stage");
+    Object& stage = first.create("Stage");
+    auto& w = stage.addComponent<Witness>("w", log);
+    engine.step();
+    w.onUpdate = [&] {
+        w.loadScene(1);
+        w.onUpdate = nullptr;
+    };
+    w.invoke("call", 0);
+    w.invoke("call", 0.5);
+    engine.tweens().move(stage, {.x = 1}, {.time = 1.0 / 60, .onComplete = "tweenDone"});
+    engine.step();
+    EXPECT_EQ(*log, (std::vector<std::string>{"w.awake", "w.start", "w.update", "w.update", "w.call", "w.tweenDone",
+                                             "w.deleted"}));
+    EXPECT_EQ(engine.scene().index(), 1);
+    EXPECT_NE(engine.scene().tryFind("floor"), nullptr);
+    EXPECT_EQ(engine.scene().tryFind("Stage"), nullptr);
+    EXPECT_EQ(engine.scheduler().pendingCalls(), 0u);
+    auto scenes = engine.events().ofType("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_NEAR(scenes[1].t, 2.0 / 60, 1e-6);
+}
+
+}  // namespace
