@@ -148,6 +148,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int jf_test_blocking() {
     return current && current->started && web::testMode() && current->engine().overlays().blocking() ? 1 : 0;
 }
 
+// Test mode: writes `value` under `key` in the persistent store when it is not negative, and
+// returns what the store holds (-1 when nothing). The test checks that a write survives a reload.
+extern "C" EMSCRIPTEN_KEEPALIVE int jf_test_store(const char* key, int value) {
+    if (!current || !current->started || !web::testMode()) return -1;
+    engine::Store& store = current->engine().store();
+    if (value >= 0) store.set(key, value);
+    return store.has(key) ? store.get(key) : -1;
+}
+
 int main() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -1,7 +1,8 @@
 // The web release in headless Chromium: the page loads, the menu appears, play is pressed, the
 // first production scene loads, and the first apple is dragged into its basket with real pointer
 // events. The page is opened with ?test=1, so the game appends its trace to Module.jfTrace and
-// answers where an object is drawn (jf_test_locate) and whether an advert card is up.
+// answers where an object is drawn (jf_test_locate), whether an advert card is up, and what the
+// store holds (jf_test_store); the last step reloads the page to see that the store persisted.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/e2e.mjs
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -130,6 +131,18 @@ try {
     await page.waitForFunction(() => Module.jfTrace.some((e) => e.event === 'component' && e.object === 'apple2'
       && e.type === 'Drag' && e.action !== 'removed'), null, { timeout: 5000, polling: 100 });
     await shoot('scene1-apple-taken');
+  });
+
+  await step('a store write survives a reload', async () => {
+    const store = (value) => page.evaluate((v) => Module.ccall('jf_test_store', 'number', ['string', 'number'], ['e2eProbe', v]), value);
+    if ((await store(-1)) === 7) throw new Error('the probe value is there before it was written');
+    await page.evaluate(() => { window.jfSynced = false; Module.onStoreSynced = () => { window.jfSynced = true; }; });
+    await store(7);
+    await page.waitForFunction(() => window.jfSynced === true, null, { timeout: 5000 });
+    await page.reload();
+    await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
+    const after = await store(-1);
+    if (after !== 7) throw new Error(`after the reload the store holds ${after}, not 7`);
   });
 } catch (error) {
   problems.unshift(error.message);
