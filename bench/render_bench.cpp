@@ -95,7 +95,7 @@ struct SceneFigures {
     int index;
     std::string script;
     std::size_t objects = 0, quads = 0;
-    double update = 0, render = 0, floor = 0;
+    double update = 0, render = 0, moment = 0, floor = 0;
 };
 
 SceneFigures measureScene(const tools::Options& base, int index, int frames) {
@@ -109,6 +109,8 @@ SceneFigures measureScene(const tools::Options& base, int index, int frames) {
     player::Renderer renderer(target.renderer(), engine.config().assetsDir / "art", nullptr);
     SceneFigures f{index, {}};
 
+    // Textures are read once, at first use; that is start-up work, not a frame's.
+    for (const auto& [name, info] : engine.catalogue().images()) renderer.textures().get(name);
     engine.step();
     if (!engine.hasScene()) return f;
     f.script = engine.scene().scriptName();
@@ -138,7 +140,7 @@ SceneFigures measureScene(const tools::Options& base, int index, int frames) {
         t0 = Clock::now();
         for (int i = 0; i < frames; ++i) drawBare(target.renderer(), quads);
         double floor = msSince(t0, frames);
-        if (round == 1) f.render = std::max(f.render, game), f.floor = floor;
+        if (round == 1) f.moment = game, f.floor = floor;
     }
     return f;
 }
@@ -257,20 +259,20 @@ int main(int argc, char** argv) {
             if (!e.file.empty()) scenes.push_back(e.index);
     }
     std::printf("Software renderer, 1280x720, %d frames a scene (ms per frame)\n\n", frames);
-    std::printf("| scene | script | objects | quads | update | render | floor | render/floor | update+render |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| scene | script | objects | quads | update | render | render, one moment | floor, same moment | ratio | update+render |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     double busiest = 0, worstRatio = 0;
     for (int index : scenes) {
         SceneFigures f = measureScene(options, index, frames);
         if (f.script.empty()) {
-            std::printf("| %d | (does not load) | | | | | | | |\n", index);
+            std::printf("| %d | (does not load) | | | | | | | | |\n", index);
             continue;
         }
-        double ratio = f.floor > 0 ? f.render / f.floor : 0;
+        double ratio = f.floor > 0 ? f.moment / f.floor : 0;
         busiest = std::max(busiest, f.update + f.render);
         worstRatio = std::max(worstRatio, ratio);
-        std::printf("| %d | %s | %zu | %zu | %.3f | %.3f | %.3f | %.2f | %.3f |\n", f.index, f.script.c_str(), f.objects,
-                    f.quads, f.update, f.render, f.floor, ratio, f.update + f.render);
+        std::printf("| %d | %s | %zu | %zu | %.3f | %.3f | %.3f | %.3f | %.2f | %.3f |\n", f.index, f.script.c_str(),
+                    f.objects, f.quads, f.update, f.render, f.moment, f.floor, ratio, f.update + f.render);
     }
 
     double firstFrame = 0;

@@ -59,7 +59,12 @@ void Renderer::drawFrame(engine::Engine& engine) {
     SDL_SetRenderDrawColor(renderer_, kInk[0], kInk[1], kInk[2], 255);
     SDL_RenderClear(renderer_);
     ScreenMapping map = mappingFor(engine, renderer_);
-    if (engine.hasScene()) drawList(buildDrawList(engine.scene(), engine.catalogue(), map));
+    if (engine.hasScene()) {
+        // Only the loaded scene's pictures stay in memory.
+        if (drawnScene_ && drawnScene_ != &engine.scene()) textures_.clear();
+        drawnScene_ = &engine.scene();
+        drawList(buildDrawList(engine.scene(), engine.catalogue(), map));
+    }
     drawOverlays(engine.overlays(), engine.time(), map.width(), map.height());
 }
 

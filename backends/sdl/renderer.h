@@ -42,6 +42,7 @@ private:
 
     SDL_Renderer* renderer_;
     Textures textures_;
+    const void* drawnScene_ = nullptr;
 };
 
 }  // namespace player

@@ -74,7 +74,7 @@ SDL_Texture* Textures::get(std::string_view name) {
         if (!t) error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
     }
     if (!t) {
-        if (report_) report_("image \"" + file.string() + "\": " + error + "; drawn as a placeholder");
+        if (report_ && reported_.insert(std::string(name)).second) report_("image \"" + file.string() + "\": " + error + "; drawn as a placeholder");
         if (!placeholder_) {
             placeholder_ = upload(checker());
             SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
@@ -83,6 +83,12 @@ SDL_Texture* Textures::get(std::string_view name) {
     }
     byName_.emplace(std::string(name), t);
     return t;
+}
+
+void Textures::clear() {
+    for (auto& [name, texture] : byName_)
+        if (texture != placeholder_) SDL_DestroyTexture(texture);
+    byName_.clear();
 }
 
 bool Textures::isPlaceholder(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
@@ -42,6 +43,10 @@ public:
 
     SDL_Texture* get(std::string_view name);
     bool isPlaceholder(std::string_view name) const;
+    // Lets go of every texture (a new scene needs other pictures); they are
+    // read again at their next use. A broken image is still reported only once.
+    void clear();
+    std::size_t loaded() const { return byName_.size(); }
     // Loads every image named in `names` now rather than at first draw.
     template <class Names>
     void preload(const Names& names) {
@@ -56,6 +61,7 @@ private:
     Reporter report_;
     SDL_Texture* placeholder_ = nullptr;
     std::unordered_map<std::string, SDL_Texture*> byName_;
+    std::unordered_set<std::string> reported_;
 };
 
 }  // namespace player

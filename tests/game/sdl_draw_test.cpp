@@ -254,6 +254,11 @@ TEST_F(SoftwarePixels, MissingOrBrokenImageIsReportedOnceAndDrawnAsChecker) {
     EXPECT_NE(reports_[1].find((dir_ / "broken.png").string()), std::string::npos) << reports_[1];
     EXPECT_NE(reports_[1].find("cannot decode"), std::string::npos) << reports_[1];
     EXPECT_TRUE(renderer_.textures().isPlaceholder("nowhere"));
+    // A new scene lets the textures go; the broken ones are not reported again.
+    renderer_.textures().clear();
+    EXPECT_EQ(renderer_.textures().loaded(), 0u);
+    renderer_.drawItem(item("nowhere", {{0, 0}, {32, 32}}));
+    EXPECT_EQ(reports_.size(), 2u);
     // 8x8 cells over 32 px: cell (0,0) magenta, cell (1,0) black.
     EXPECT_EQ(rgb(1, 1), 0xFF00FFu);
     EXPECT_EQ(rgb(5, 1), 0u);
