@@ -164,8 +164,8 @@ std::vector<DropCase> dropCases() {
         {1, "SelectFruits", "strawbery1", "strawbery", "rect3", "strawbery1", 2, "indication3"},
         {5, "MixingIngredients", "basketOrange", "baskets", "rect1", "basketOrange", kBaseOrder, "indication1"},
         {5, "MixingIngredients", "glassWater", "", "rect1", "glassWater", 4, "indication1", "waterLayer", 5},
-        {8, "JarPacking", "jar7", "jars", "rect1", "placeJars", kBaseOrder, "indication1"},
-        {9, "LoadingScene", "Box1", "boxes", "rect1", "placeBoxes", kBaseOrder, "indication2"},
+        {8, "JarPacking", "jar7", "jars", "rect1", "placeJars", 10, "indication1"},  // keeps its raised order
+        {9, "LoadingScene", "Box1", "boxes", "rect1", "placeBoxes", 10, "indication2"},
     };
     // In the cutting scene every fruit calls the operation with its own name.
     for (std::string kind : {"apple", "orange", "strawbery"})
