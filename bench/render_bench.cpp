@@ -133,14 +133,17 @@ SceneFigures measureScene(const tools::Options& base, int index, int frames) {
     player::DrawList list = player::buildDrawList(engine.scene(), engine.catalogue(), map);
     f.quads = list.size();
     std::vector<BareQuad> quads = bare(list, renderer.textures());
-    for (int round = 0; round < 2; ++round) {
+    // Alternating rounds, the best of each: other work on the machine only ever adds time.
+    f.moment = f.floor = 1e9;
+    int perRound = std::max(1, frames / 5);
+    for (int round = 0; round < 6; ++round) {
         auto t0 = Clock::now();
-        for (int i = 0; i < frames; ++i) renderer.drawFrame(engine);
-        double game = msSince(t0, frames);
+        for (int i = 0; i < perRound; ++i) renderer.drawFrame(engine);
+        double game = msSince(t0, perRound);
         t0 = Clock::now();
-        for (int i = 0; i < frames; ++i) drawBare(target.renderer(), quads);
-        double floor = msSince(t0, frames);
-        if (round == 1) f.moment = game, f.floor = floor;
+        for (int i = 0; i < perRound; ++i) drawBare(target.renderer(), quads);
+        double floor = msSince(t0, perRound);
+        if (round > 0) f.moment = std::min(f.moment, game), f.floor = std::min(f.floor, floor);
     }
     return f;
 }
