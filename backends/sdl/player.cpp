@@ -53,6 +53,14 @@ Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    // On the desktop the software renderer draws every scene well inside a
+    // frame (docs/benchmarks.md); asking for it, and for the window's own
+    // framebuffer, keeps SDL from loading a GL driver stack that costs about
+    // 100 MB and a good part of the start-up. SDL_RENDER_DRIVER still wins.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "jamfactory: no display to open a window on (" << SDL_GetError()
                   << "); run with --headless to play without one\n";
