@@ -63,10 +63,15 @@ TEST(MainMenu, PlayFillsTheBarForNineSecondsThenLeaves) {
     m.h.tap("playButton");
     EXPECT_FALSE(m.h.saw("tap", {{"name", "playButton"}}, again));
 
-    ASSERT_TRUE(m.h.stepUntil([&] { return m.h.saw("scene", {{"index", 1}}, mark) || !m.h.errors(mark).empty(); }, 6));
+    // The menu is gone once scene 1 has loaded, so the bar is read on every frame before.
+    float bar = 0;
+    ASSERT_TRUE(m.h.stepUntil([&] {
+        if (const engine::Object* top = m.h.tryObject("barTop")) bar = top->localScale().x;
+        return m.h.saw("scene", {{"index", 1}}, mark) || !m.h.errors(mark).empty();
+    }, 6));
     double left = m.h.engine().time() - m.tapped;
     EXPECT_NEAR(left, 9, 2.0 / 60);
-    EXPECT_NEAR(m.at("barTop").localScale().x, 1, 1e-3);
+    EXPECT_NEAR(bar, 1, 0.01);
     // A fresh interstitial is requested just before scene 1.
     EXPECT_EQ(m.count("ad", {{"network", "pelican"}, {"kind", "interstitial"}, {"action", "request"}}, mark), 1);
 }
