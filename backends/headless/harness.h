@@ -37,7 +37,7 @@ inline std::filesystem::path defaultAssetsDir() {
 
 struct HarnessConfig {
     std::filesystem::path assetsDir = defaultAssetsDir();
-    std::filesystem::path storeFile;  // empty: memory only
+    std::filesystem::path storeFile{};  // empty: memory only
     std::uint32_t seed = 20261222u;
     // Registers the component types scene files may name (game::registerGameComponents).
     std::function<void(engine::ComponentRegistry&)> registerComponents;

@@ -12,8 +12,8 @@ class Object;
 
 struct ButtonDef {
     std::string onTap;          // operation name
-    std::string target;         // object whose script receives it; empty = the scene's script object
-    std::optional<int> arg;     // for operations that take one integer (a star's position)
+    std::string target{};       // object whose script receives it; empty = the scene's script object
+    std::optional<int> arg{};   // for operations that take one integer (a star's position)
     bool enabled = true;
 };
 

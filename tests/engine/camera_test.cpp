@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/input/camera.h"
 
@@ -30,6 +31,10 @@ struct ScreenCase {
     Vec2 screen;
     Vec2 world;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.what << ": " << c.width << 'x' << c.height << " zoom " << c.zoom << (c.stretch ? " stretched" : " not stretched");
+}
 
 class ScreenToWorld : public ::testing::TestWithParam<ScreenCase> {};
 

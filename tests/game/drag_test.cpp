@@ -1,6 +1,7 @@
 // The drag controller's rules on small hand-built scenes: what a press, a
 // drop and a release do to the held object, per scene and per object.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,14 @@ struct HoldCase {
     int layerPress = 1, layerRelease = 1;
 };
 
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << "scene " << c.scene << ' ' << c.name; }
+
+// Test names such as scene1_apple1; the tables keep each scene's object names unique.
+template <typename Case>
+std::string sceneAndName(const testing::TestParamInfo<Case>& info) {
+    return "scene" + std::to_string(info.param.scene) + "_" + info.param.name;
+}
+
 class HeldAndLetGo : public testing::TestWithParam<HoldCase> {};
 
 TEST_P(HeldAndLetGo, FollowsTheFingerThenReturnsWithItsRestingLook) {
@@ -115,7 +124,7 @@ TEST_P(HeldAndLetGo, FollowsTheFingerThenReturnsWithItsRestingLook) {
     EXPECT_FLOAT_EQ(o.position().z, 0.3f) << "the drag keeps the depth";
     EXPECT_EQ(rig.sounds("pick", mark), 1);
     EXPECT_EQ(rig.order(c.name), c.pressOrder);
-    if (!c.layer.empty()) EXPECT_EQ(rig.order(c.layer), c.layerPress);
+    if (!c.layer.empty()) { EXPECT_EQ(rig.order(c.layer), c.layerPress); }
     if (ruled) {
         EXPECT_EQ(rig.alpha(c.hint), 1);
         EXPECT_EQ(o.localScale(), (Vec3{1, 1, 0}));
@@ -129,8 +138,8 @@ TEST_P(HeldAndLetGo, FollowsTheFingerThenReturnsWithItsRestingLook) {
     EXPECT_EQ(o.position(), (Vec3{kStart.x, kStart.y, 0})) << "back where it was picked up, at depth 0";
     EXPECT_EQ(rig.sounds("drop", mark), 1);
     EXPECT_EQ(rig.order(c.name), c.releaseOrder);
-    if (!c.layer.empty()) EXPECT_EQ(rig.order(c.layer), c.layerRelease);
-    if (ruled) EXPECT_EQ(rig.alpha(c.hint), 0);
+    if (!c.layer.empty()) { EXPECT_EQ(rig.order(c.layer), c.layerRelease); }
+    if (ruled) { EXPECT_EQ(rig.alpha(c.hint), 0); }
     EXPECT_EQ(rig.h.engine().tweens().countRunning(o), 1) << "the pulse resumes";
     EXPECT_NE(o.getComponent<game::Drag>(), nullptr) << "still on offer";
 }
@@ -146,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HoldCase{5, "glassLemon", "", 10, 4, "indication1", "lemonLayer", 11, 5},
                     HoldCase{8, "jar3", "jars", 10, 2, "indication1"},
                     HoldCase{9, "Box2", "boxes", 10, 3, "indication2"},
-                    HoldCase{7, "thing", "", kBaseOrder, kBaseOrder, ""}));
+                    HoldCase{7, "thing", "", kBaseOrder, kBaseOrder, ""}),
+    sceneAndName<HoldCase>);
 
 struct DropCase {
     int scene;
@@ -176,6 +186,10 @@ std::vector<DropCase> dropCases() {
     return out;
 }
 
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << "scene " << c.scene << ' ' << c.name << " into " << c.zone << " calls " << c.stage << '.' << c.call;
+}
+
 class Dropped : public testing::TestWithParam<DropCase> {};
 
 TEST_P(Dropped, EnteringItsZoneHandsItToTheStageWhileTheFingerIsDown) {
@@ -189,7 +203,7 @@ TEST_P(Dropped, EnteringItsZoneHandsItToTheStageWhileTheFingerIsDown) {
     EXPECT_EQ(stage.calls, std::vector<std::string>{c.call});
     EXPECT_EQ(o.getComponent<game::Drag>(), nullptr);
     EXPECT_EQ(rig.order(c.name), c.dropOrder);
-    if (!c.layer.empty()) EXPECT_EQ(rig.order(c.layer), c.layerOrder);
+    if (!c.layer.empty()) { EXPECT_EQ(rig.order(c.layer), c.layerOrder); }
     EXPECT_EQ(rig.alpha(c.hint), 0);
     EXPECT_EQ(rig.h.engine().tweens().countRunning(o), 0) << "the paused pulse stays paused";
 
@@ -203,7 +217,7 @@ TEST_P(Dropped, EnteringItsZoneHandsItToTheStageWhileTheFingerIsDown) {
     EXPECT_EQ(stage.calls.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Dropped, testing::ValuesIn(dropCases()));
+INSTANTIATE_TEST_SUITE_P(Rules, Dropped, testing::ValuesIn(dropCases()), sceneAndName<DropCase>);
 
 TEST(DragZones, AFruitOverAnotherKindsZoneStaysInTheFinger) {
     Rig rig(1);

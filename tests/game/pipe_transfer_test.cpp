@@ -62,8 +62,8 @@ TEST(Scene_4, ThreePullsSendEachKindOnItsTimetable) {
             const double t = s.h.engine().time() - pulled;
             for (const auto& f : p.fruits)
                 if (!left.count(f) && !(s.at(f).position().xy() == waiting)) left[f] = t;
-            if (p.leverBack == 0 || t < p.leverBack - kFrameSlack) EXPECT_FLOAT_EQ(lever(s), 30) << t;
-            if (p.leverBack > 0 && t > p.leverBack + kFrameSlack) EXPECT_FLOAT_EQ(lever(s), 0) << t;
+            if (p.leverBack == 0 || t < p.leverBack - kFrameSlack) { EXPECT_FLOAT_EQ(lever(s), 30) << t; }
+            if (p.leverBack > 0 && t > p.leverBack + kFrameSlack) { EXPECT_FLOAT_EQ(lever(s), 0) << t; }
             EXPECT_FALSE(s.enabled("pipeLever")) << t;
         }
         for (std::size_t i = 0; i < 4; ++i) {

@@ -60,7 +60,7 @@ TEST(SelectFruits, OffersEachFruitInTurnOnlyWhenDueAndSettlesItInItsBasket) {
         EXPECT_EQ(s.count("sound", {{"name", "drop"}}, mark), 0) << "a drop plays no drop sound";
         auto celebration = s.timeOf("particles", {{"name", "TaskParticles"}, {"action", "play"}}, mark);
         EXPECT_EQ(celebration.has_value(), o.celebrates);
-        if (celebration) EXPECT_NEAR(*celebration, *dropped, kFrameSlack) << "celebrates at once";
+        if (celebration) { EXPECT_NEAR(*celebration, *dropped, kFrameSlack) << "celebrates at once"; }
 
         s.h.stepUntil([&] { return s.h.engine().time() >= *dropped + 0.5 + kFrameSlack; }, 1);
         engine::Vec3 at = s.at(o.fruit).localPosition();

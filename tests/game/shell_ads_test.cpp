@@ -82,7 +82,7 @@ TEST(ExhibitAds, WhichAdvertThePlayButtonShows) {
         a.waitForLoads();
         ExhibitAds::Instance().ShowPelicanInterstitialAd();
         EXPECT_EQ(a.h.engine().overlays().blocking(), c.card != nullptr);
-        if (c.card) EXPECT_TRUE(a.cardUp(c.card));
+        if (c.card) { EXPECT_TRUE(a.cardUp(c.card)); }
     }
 }
 
