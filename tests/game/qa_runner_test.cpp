@@ -265,4 +265,23 @@ TEST_F(QaRun, ExitCodesSayHowTheRunEnded) {
     }
 }
 
+// Autoplay with no time limit plays on until the game goes no further.
+TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
+    tools::Options o = options();
+    o.seconds.reset();
+    o.autoplay = true;
+    o.trace = (dir / "autoplay.jsonl").string();
+    tools::runQa(o);
+    std::istringstream lines(read(dir / "autoplay.jsonl"));
+    std::string line, last;
+    int highestScene = -1;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (j["event"] == "scene" && j["index"].get<int>() < 10) highestScene = std::max(highestScene, j["index"].get<int>());
+        last = line;
+    }
+    EXPECT_EQ(nlohmann::json::parse(last)["reason"], "finished") << last;
+    EXPECT_EQ(highestScene, 3);
+}
+
 }  // namespace

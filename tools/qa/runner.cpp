@@ -36,7 +36,7 @@ long frameLimit(const Options& o, const std::vector<ScriptStep>& script) {
     double seconds = kDefaultSeconds;
     if (o.seconds)
         seconds = *o.seconds;
-    else if (o.untilScene)
+    else if (o.untilScene || o.autoplay)
         seconds = kUntilSceneLimit;
     else if (!script.empty())
         seconds = std::max(seconds, script.back().at + kAfterScript);
