@@ -41,12 +41,6 @@ Engine::~Engine() {
     scene_.reset();
 }
 
-bool Engine::sceneBuilt(int index) const {
-    for (const SceneListEntry& e : sceneList_)
-        if (e.index == index) return !e.file.empty();
-    return false;
-}
-
 void Engine::requestLoad(int index) { pendingLoad_ = index; }
 
 Scene& Engine::startEmptyScene(int index, std::string script) {

@@ -62,7 +62,6 @@ public:
     bool hasScene() const { return scene_ != nullptr; }
     Scene& scene() { return *scene_; }
     const std::vector<SceneListEntry>& sceneList() const { return sceneList_; }
-    bool sceneBuilt(int index) const;
 
     // Starts a scene with no file (tests and fixtures build its objects by hand).
     Scene& startEmptyScene(int index, std::string script);

@@ -10,7 +10,6 @@ namespace engine {
 class Random {
 public:
     explicit Random(std::uint32_t seed = 20261222u) : gen_(seed) {}
-    void reseed(std::uint32_t seed) { gen_.seed(seed); }
     // Uniform in [lo, hi].
     float uniform(float lo, float hi) {
         return lo + (hi - lo) * static_cast<float>(gen_() - gen_.min()) / static_cast<float>(gen_.max() - gen_.min());

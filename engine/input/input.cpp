@@ -56,11 +56,6 @@ void Input::forget(Object& object) {
     pressedComponents_.clear();
 }
 
-void Input::reset() {
-    held_ = nullptr;
-    pressedComponents_.clear();
-}
-
 namespace {
 
 using Hook = void (Component::*)();

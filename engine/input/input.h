@@ -41,7 +41,6 @@ public:
     // Object under a world point, as the router picks it; nullptr if none.
     static Object* topmostAt(Scene& scene, Vec2 world);
     void forget(Object& object);  // the held object is going away
-    void reset();                 // a new scene: nothing is held
     Object* held() const { return held_; }
 
 private:

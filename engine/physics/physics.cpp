@@ -189,8 +189,6 @@ Vec2 Physics::velocity(const Object& o) const {
     return {v.x, v.y};
 }
 
-void Physics::setGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
-
 void Physics::step(float dt) {
     if (!impl_->engine.hasScene()) return;
     impl_->syncSolids(impl_->engine.scene());

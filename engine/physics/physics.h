@@ -25,7 +25,6 @@ public:
     bool hasBody(const Object& o) const;
     Vec2 velocity(const Object& o) const;
 
-    void setGravity(Vec2 g);
     void step(float dt);
     void forget(Object& o);
     void clear();

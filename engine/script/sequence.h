@@ -24,7 +24,6 @@ namespace engine {
 class Sequence {
 public:
     struct promise_type {
-        double resumeAt = 0;
         double waitSeconds = 0;
         std::exception_ptr fault;
         Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
