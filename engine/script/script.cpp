@@ -26,14 +26,6 @@ void Script::exposeSequence(std::string name, std::function<Sequence()> body) {
     sequences_[std::move(name)] = std::move(body);
 }
 
-void Script::exposeFamily(const std::vector<std::string>& names, std::function<void(std::size_t)> op) {
-    for (std::size_t i = 0; i < names.size(); ++i) expose(names[i], [op, i] { op(i); });
-}
-
-void Script::exposeSequenceFamily(const std::vector<std::string>& names, std::function<Sequence(std::size_t)> body) {
-    for (std::size_t i = 0; i < names.size(); ++i) exposeSequence(names[i], [body, i] { return body(i); });
-}
-
 bool Script::hasOperation(std::string_view name) const {
     return operations_.find(name) != operations_.end() || sequences_.find(name) != sequences_.end();
 }
@@ -41,13 +33,6 @@ bool Script::hasOperation(std::string_view name) const {
 bool Script::takesInt(std::string_view name) const {
     auto it = operations_.find(name);
     return it != operations_.end() && it->second.withInt;
-}
-
-std::vector<std::string> Script::operationNames() const {
-    std::vector<std::string> out;
-    for (auto& [name, e] : operations_) out.push_back(name);
-    for (auto& [name, body] : sequences_) out.push_back(name);
-    return out;
 }
 
 void Script::call(std::string_view name) {

@@ -11,8 +11,8 @@
 //   };
 //
 //   // one routine over a table of names:
-//   exposeFamily({"apple_2_Drag", "apple_3_Drag", "apple_4_Drag"},
-//                [this](std::size_t i) { offer(kApples[i + 1]); });
+//   for (std::size_t i = 0; i < kApples.size(); ++i)
+//       expose(kApples[i], [this, i] { offer(i); });
 #pragma once
 
 #include <functional>
@@ -40,12 +40,8 @@ public:
     void exposeInt(std::string name, IntOperation op);
     // A sequence operation: calling it by name starts a new sequence of that name.
     void exposeSequence(std::string name, std::function<Sequence()> body);
-    // A family of like operations from one table: names[i] runs op(i).
-    void exposeFamily(const std::vector<std::string>& names, std::function<void(std::size_t)> op);
-    void exposeSequenceFamily(const std::vector<std::string>& names, std::function<Sequence(std::size_t)> body);
     bool hasOperation(std::string_view name) const;
     bool takesInt(std::string_view name) const;
-    std::vector<std::string> operationNames() const;
 
     // Runs now; faults are reported, never thrown to the caller.
     void call(std::string_view name);

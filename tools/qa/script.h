@@ -60,7 +60,6 @@ public:
 
     void beforeFrame();  // call before every engine.step()
     bool done() const { return next_ == steps_.size() && !gestures_.busy(); }
-    double lastTime() const { return steps_.empty() ? 0 : steps_.back().at; }
 
 private:
     void start(const ScriptStep& s);
