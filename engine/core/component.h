@@ -38,7 +38,6 @@ public:
     Engine& engine() const;
 
     bool removed() const { return removed_; }
-    bool started() const { return started_; }
 
 private:
     friend class Object;

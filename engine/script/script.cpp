@@ -185,7 +185,6 @@ TweenId Script::shakeScale(std::string_view name, Vec3 amount, TweenOptions opt)
 }
 
 void Script::pauseTweens(std::string_view name) { engine().tweens().pause(find(name)); }
-void Script::resumeTweens(std::string_view name) { engine().tweens().resume(find(name)); }
 void Script::stopTweens(std::string_view name) { engine().tweens().stop(find(name)); }
 
 bool Script::guarded(std::string_view what, const std::function<void()>& fn) {

@@ -84,7 +84,6 @@ public:
     TweenId moveAlongPath(std::string_view name, std::string_view path, TweenOptions opt = {});
     TweenId shakeScale(std::string_view name, Vec3 amount, TweenOptions opt = {});
     void pauseTweens(std::string_view name);
-    void resumeTweens(std::string_view name);
     void stopTweens(std::string_view name);
 
     // Runs fn, turning a MissingObject into an "error" event for `what`.
