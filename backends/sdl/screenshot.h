@@ -23,7 +23,6 @@ public:
 
     bool ok() const { return renderer_ != nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
-    SDL_Surface* surface() const { return surface_; }
     // RGBA value of one pixel (tests).
     unsigned pixel(int x, int y) const;
     bool writePng(const std::filesystem::path& file, std::string& error) const;

@@ -47,11 +47,6 @@ public:
     // read again at their next use. A broken image is still reported only once.
     void clear();
     std::size_t loaded() const { return byName_.size(); }
-    // Loads every image named in `names` now rather than at first draw.
-    template <class Names>
-    void preload(const Names& names) {
-        for (const auto& n : names) get(n);
-    }
 
 private:
     SDL_Texture* upload(const Pixels& pixels);

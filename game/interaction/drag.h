@@ -33,7 +33,6 @@ public:
     void raise() const {
         for (const auto& l : listeners_) l();
     }
-    std::size_t listeners() const { return listeners_.size(); }
 
 private:
     std::vector<std::function<void()>> listeners_;

@@ -353,19 +353,6 @@ StandIns::~StandIns() {
     services() = Services{};
 }
 
-void StandIns::setReady(const std::string& network, bool ready) {
-    StandInConfig& c = impl_->core->config;
-    if (network == "pelican") {
-        c.pelicanReady = ready;
-    } else if (network == "harbor") {
-        c.harborReady = ready;
-    } else if (network == "vista") {
-        c.vistaReady = ready;
-    } else {
-        throw std::invalid_argument("unknown ad network \"" + network + "\"");
-    }
-}
-
 const std::filesystem::path& StandIns::analyticsFile() const { return impl_->analytics->file(); }
 
 }  // namespace game::platform

@@ -9,8 +9,7 @@
 //
 //   engine::Engine engine(config, platform);
 //   game::platform::StandIns standIns(engine, game::platform::standInConfig(options.adsReady));
-//   ...                               // the facade and analytics now reach them
-//   standIns.setReady("vista", false); // a test changes its mind
+//   ...  // the facade and analytics now reach them
 //
 // Destroying the StandIns uninstalls them (do it before the engine goes).
 #pragma once
@@ -59,9 +58,6 @@ public:
     ~StandIns();
     StandIns(const StandIns&) = delete;
     StandIns& operator=(const StandIns&) = delete;
-
-    // Whether a network fills requests from now on ("pelican", "harbor", "vista").
-    void setReady(const std::string& network, bool ready);
 
     // The analytics queue file; empty when the platform has no preferences folder.
     const std::filesystem::path& analyticsFile() const;
