@@ -20,6 +20,18 @@
 
 namespace player {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// Closing the tab ends a page; Escape there is only a key.
+constexpr bool kCanQuit = false;
+// The browser calls each pass on its own animation frame.
+constexpr bool kPacesItself = false;
+#else
+constexpr bool kCanQuit = true;
+constexpr bool kPacesItself = true;
+#endif
+}  // namespace
+
 struct Player::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
@@ -50,7 +62,9 @@ struct Player::Impl {
 
 Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+    // Mouse and touch each count once: neither is turned into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 #if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
@@ -116,7 +130,8 @@ bool Player::frame() {
     while (SDL_PollEvent(&e)) {
         switch (classify(e)) {
             case WindowAction::Quit:
-                return false;
+                if (kCanQuit) return false;
+                break;
             case WindowAction::Away:
                 m.life->setAway(true);
                 break;
@@ -147,12 +162,18 @@ bool Player::frame() {
     SDL_RenderPresent(m.sdlRenderer);
     // Without vsync (a software renderer, a virtual display) the loop would
     // spin; it waits out the rest of the frame instead, longer while away.
-    if (!m.vsync || m.life->away()) {
+    if (kPacesItself && (!m.vsync || m.life->away())) {
         double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
         double budget = m.life->away() ? 0.1 : FrameClock::kStepSeconds;
         if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
     }
     return true;
+}
+
+void Player::setAway(bool on) {
+    impl_->life->setAway(on);
+    // The time spent away is not played.
+    impl_->last = SDL_GetPerformanceCounter();
 }
 
 }  // namespace player

@@ -4,7 +4,8 @@
 //   jamfactory --screenshot F.png   -> renderScreenshot: one frame, offscreen, no display needed
 //
 // The loop is split so that a browser can drive it: Player::frame() is one
-// pass (events, fixed steps, drawing); runPlayer() calls it until it says stop.
+// pass (events, fixed steps, drawing); runPlayer() calls it until it says stop,
+// the browser's main loop once per animation frame.
 #pragma once
 
 #include <memory>
@@ -27,8 +28,12 @@ public:
     Player& operator=(const Player&) = delete;
 
     bool ready() const;
-    // One pass of the main loop; false once the player asked to quit.
+    // One pass of the main loop; false once the player asked to quit (never
+    // in a browser, where a page has nothing to quit to).
     bool frame();
+    // Pauses or resumes at once, for a caller that hears of the window being
+    // away outside frame(): a hidden browser tab gets no frames to see it in.
+    void setAway(bool on);
     // The running game (only when ready()).
     engine::Engine& engine();
 

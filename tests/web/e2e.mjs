@@ -1,8 +1,9 @@
 // The web release in headless Chromium: the page loads, the menu appears, play is pressed, the
 // first production scene loads, and the first apple is dragged into its basket with real pointer
 // events. The page is opened with ?test=1, so the game appends its trace to Module.jfTrace and
-// answers where an object is drawn (jf_test_locate), whether an advert card is up, and what the
-// store holds (jf_test_store); the last step reloads the page to see that the store persisted.
+// answers where an object is drawn (jf_test_locate), whether an advert card is up, whether the
+// game clock runs (jf_test_clock) and what the store holds (jf_test_store); the last step
+// reloads the page to see that the store persisted.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/e2e.mjs
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -131,6 +132,44 @@ try {
     await page.waitForFunction(() => Module.jfTrace.some((e) => e.event === 'component' && e.object === 'apple2'
       && e.type === 'Drag' && e.action !== 'removed'), null, { timeout: 5000, polling: 100 });
     await shoot('scene1-apple-taken');
+  });
+
+  await step('a blurred window and a hidden tab stop the game clock until they are back', async () => {
+    const clock = () => page.evaluate(() => JSON.parse(Module.ccall('jf_test_clock', 'string', [], [])));
+    const running = await clock();
+    if (!running || running.paused) throw new Error(`the game is not running before the blur: ${JSON.stringify(running)}`);
+    // Blur and focus arrive through the event queue, so a few frames pass before they count.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await page.waitForFunction(() => JSON.parse(Module.ccall('jf_test_clock', 'string', [], [])).paused === 1, null,
+      { timeout: 2000, polling: 50 });
+    const stopped = await clock();
+    await page.waitForTimeout(300);
+    const later = await clock();
+    if (later.frame !== stopped.frame) throw new Error(`the game ran on while blurred (frame ${stopped.frame} -> ${later.frame})`);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await page.waitForFunction((f) => {
+      const c = JSON.parse(Module.ccall('jf_test_clock', 'string', [], []));
+      return c.paused === 0 && c.frame > f;
+    }, later.frame, { timeout: 2000, polling: 50 });
+    // A hidden tab gets no frames: the pause must land while the event is handled, with no frame between.
+    const seen = await page.evaluate(() => {
+      const clockNow = () => JSON.parse(Module.ccall('jf_test_clock', 'string', [], []));
+      const setHidden = (on) => {
+        Object.defineProperty(document, 'hidden', { value: on, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: on ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      setHidden(true);
+      const hidden = clockNow().paused;
+      setHidden(false);
+      const shown = clockNow().paused;
+      delete document.hidden;
+      delete document.visibilityState;
+      return { hidden, shown };
+    });
+    if (seen.hidden !== 1 || seen.shown !== 0) throw new Error(`hiding the tab: paused ${seen.hidden}, showing it again: paused ${seen.shown}`);
+    await page.waitForFunction((f) => JSON.parse(Module.ccall('jf_test_clock', 'string', [], [])).frame > f,
+      (await clock()).frame, { timeout: 2000, polling: 50 });
   });
 
   await step('a store write survives a reload', async () => {
