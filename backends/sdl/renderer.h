@@ -35,7 +35,6 @@ public:
     void drawOverlays(const engine::Overlays& overlays, double now, int width, int height);
 
     Textures& textures() { return textures_; }
-    SDL_Renderer* sdl() const { return renderer_; }
 
 private:
     void text(const std::string& s, float centreX, float centreY, float pixelSize, unsigned char rgb[3]);
