@@ -1,6 +1,8 @@
 // The asset catalogue: every image (size in world units, pivot) and every
-// sound clip the scenes may name. Read from assets/art/catalogue.json and
-// assets/audio/sounds.json; the scene loader rejects names not listed here.
+// sound clip the scenes may name. Read from art/catalogue.json and
+// audio/sounds.json of the built assets; a source assets folder without them
+// is scanned instead (SVG sizes and pivots, sound recipes by file name). The
+// scene loader rejects names not listed here.
 #pragma once
 
 #include <filesystem>
