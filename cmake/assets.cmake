@@ -2,13 +2,8 @@
 # (${JF_BUILT_ASSETS}): the scene files and settings copied from the source
 # tree, PNGs rasterised from the SVG art (cmake/art.cmake) and sounds
 # synthesised from their recipes (cmake/audio.cmake).
-set(JF_ASSET_TARGETS assets_data)
-foreach(part art audio)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${part}.cmake)
-    include(${CMAKE_CURRENT_LIST_DIR}/${part}.cmake)
-    list(APPEND JF_ASSET_TARGETS ${part})
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/art.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/audio.cmake)
 
 file(GLOB_RECURSE JF_DATA_FILES CONFIGURE_DEPENDS
   ${JF_SOURCE_ASSETS}/scenes/*.json ${JF_SOURCE_ASSETS}/config/*.json)
@@ -22,5 +17,5 @@ add_custom_command(OUTPUT ${JF_DATA_STAMP}
   COMMENT "Copying scene files and settings")
 add_custom_target(assets_data DEPENDS ${JF_DATA_STAMP})
 
-add_custom_target(assets ALL DEPENDS ${JF_ASSET_TARGETS})
+add_custom_target(assets ALL DEPENDS assets_data art audio)
 add_dependencies(jamfactory assets)
