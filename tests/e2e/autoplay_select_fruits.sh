@@ -3,12 +3,7 @@
 # by the autoplay player until the washing scene is requested:
 #   bash tests/e2e/autoplay_select_fruits.sh <jamfactory> <built assets dir>
 set -uo pipefail
-bin=$1
-assets=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/checks.sh" "$@"
 
 "$bin" --headless --assets "$assets" --autoplay --until-scene 2 --trace - >"$work/trace" 2>"$work/err"
 code=$?
@@ -30,5 +25,4 @@ c=$(grep -c '"name":"TaskParticles","action":"play"' "$work/trace")
 [ "$c" -eq 3 ] || fail "$c celebrations in scene 1, expected 3"
 grep -q '"name":"nextButton","enabled":true' "$work/trace" || fail "the next button was never shown"
 
-[ "$failures" -eq 0 ] && echo "ok: launch to scene 2 by autoplay"
-exit $((failures > 0))
+finish "launch to scene 2 by autoplay"

@@ -3,12 +3,7 @@
 # its next button:
 #   bash tests/e2e/autoplay_wash_pipe.sh <jamfactory> <built assets dir>
 set -uo pipefail
-bin=$1
-assets=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/checks.sh" "$@"
 
 "$bin" --headless --assets "$assets" --scene 2 --autoplay --until-scene 3 --trace - >"$work/wash" 2>"$work/err"
 code=$?
@@ -29,5 +24,4 @@ grep '"event":"error"' "$work/pipe" | grep -v 'scene 4 is not built' | grep -q .
   fail "pipe errors: $(grep '"event":"error"' "$work/pipe" | head -3)"
 grep -q '"event":"autoplay"' "$work/pipe" && fail "pipe: $(grep '"event":"autoplay"' "$work/pipe")"
 
-[ "$failures" -eq 0 ] && echo "ok: washing and pipe transfer by autoplay"
-exit $((failures > 0))
+finish "washing and pipe transfer by autoplay"

@@ -2,13 +2,7 @@
 # The QA runner's command-line contract (docs/qa-runner.md), on the binary:
 #   bash tests/e2e/qa_runner.sh <jamfactory> <built assets dir>
 set -uo pipefail
-bin=$1
-assets=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/checks.sh" "$@"
 
 # expect CODE WHAT -- ARGS...: runs the binary, checks the exit code.
 expect() {
@@ -47,5 +41,4 @@ if [ -s "$work/dump" ]; then
   grep -q '"object":' "$work/dump" || fail "dump: no object lines"
 fi
 
-[ "$failures" -eq 0 ] && echo "qa runner: all checks passed"
-exit $((failures > 0))
+finish "qa runner: all checks passed"
