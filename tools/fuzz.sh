@@ -3,7 +3,7 @@
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/) and
 # runs it on the scene files of tests/data as seed corpus. Any crash, sanitizer
 # report or leak fails the run; the input that caused it is left in build-fuzz/
-# (crash-* files).
+# (crash-* files) and the end of the log is printed.
 #
 #   tools/fuzz.sh          # 60 s
 #   tools/fuzz.sh 600      # longer
@@ -35,6 +35,13 @@ mkdir -p "$corpus"
 cp tests/data/scenes/*.json tests/data/assets/scenes/*.json "$corpus/"
 echo "fuzz: running the scene loader for ${seconds} s"
 cd "$build"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The fuzzer's progress lines go to a log; only a finding is worth printing in full.
+if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ./tests/fuzz/jf_scene_fuzz -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 fuzz-corpus
+  -print_final_stats=1 fuzz-corpus >fuzz.log 2>&1; then
+  echo "fuzz: FAILED; the end of $build/fuzz.log:"
+  tail -n 80 fuzz.log
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' fuzz.log || true
+echo "fuzz: no findings (full log in $build/fuzz.log)"
