@@ -154,7 +154,7 @@ bool Player::frame() {
         // The very first pass loads the first scene, so the first frame shown is of it.
         if (!engine.hasScene()) steps = std::max(steps, 1);
         for (; steps > 0; --steps) {
-            engine.step(FrameClock::kStep);
+            m.session->step();
             m.audio->update();
         }
     }
@@ -217,7 +217,7 @@ int renderScreenshot(const tools::Options& options) {
     long frames = std::max(1L, std::lround(options.seconds.value_or(0) * 60));
     for (long i = 0; i < frames; ++i) {
         script.beforeFrame();
-        engine.step(FrameClock::kStep);
+        session.step();
     }
     if (!engine.hasScene()) {
         std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";

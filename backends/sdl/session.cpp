@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/frame_clock.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "tools/autoplay/autoplay.h"
 
 namespace player {
 
@@ -26,9 +28,16 @@ Session::Session(const tools::Options& options, engine::Platform& platform, std:
     game::registerGameComponents(engine_->components());
     standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));
     engine_->requestLoad(options.scene);
+    if (options.autoplay) autoplay_ = std::make_unique<tools::Autoplay>(*engine_);
+}
+
+void Session::step() {
+    if (autoplay_) autoplay_->beforeStep();
+    engine_->step(FrameClock::kStep);
 }
 
 Session::~Session() {
+    autoplay_.reset();
     standIns_.reset();
     engine_.reset();
 }
