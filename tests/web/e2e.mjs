@@ -1,6 +1,6 @@
 // The web release in headless Chromium: the page loads, the menu appears, play is pressed, the
-// first production scene loads, and the first apple is dragged into its basket with real pointer
-// events. The page is opened with ?test=1, so the game appends its trace to Module.jfTrace and
+// first production scene loads, the first apple is dragged into its basket with real pointer
+// events and the second one by touch, a second finger resting meanwhile. The page is opened with ?test=1, so the game appends its trace to Module.jfTrace and
 // answers where an object is drawn (jf_test_locate), whether an advert card is up, whether the
 // game clock runs (jf_test_clock) and what the store holds (jf_test_store); the last step
 // reloads the page to see that the store persisted.
@@ -132,6 +132,80 @@ try {
     await page.waitForFunction(() => Module.jfTrace.some((e) => e.event === 'component' && e.object === 'apple2'
       && e.type === 'Drag' && e.action !== 'removed'), null, { timeout: 5000, polling: 100 });
     await shoot('scene1-apple-taken');
+  });
+
+  await step('the second apple is dragged in by touch, and a second finger does not take it over', async () => {
+    // Where the apple is once two readings a frame apart agree (it may still be sliding in).
+    let apple = await locate('apple2');
+    for (let i = 0; i < 40; i++) {
+      await page.waitForTimeout(50);
+      const again = await locate('apple2');
+      if (apple && again && Math.abs(apple.x - again.x) < 0.5 && Math.abs(apple.y - again.y) < 0.5) break;
+      apple = again;
+    }
+    const zone = await locate('rect1');
+    const other = await locate('apple4');
+    if (!apple || !zone || !other) {
+      throw new Error(`cannot find apple2 (${JSON.stringify(apple)}), rect1 (${JSON.stringify(zone)}) or apple4 (${JSON.stringify(other)})`);
+    }
+    const from = await onCanvas(apple);
+    const to = await onCanvas(zone);
+    const second = await onCanvas(other);
+    // What reached the canvas: real touches, and no mouse events made from them (a touch counts once).
+    await page.evaluate(() => {
+      const seen = { touchstart: 0, touchend: 0, most: 0, mouse: 0 };
+      const canvas = document.getElementById('canvas');
+      for (const type of ['touchstart', 'touchend']) {
+        canvas.addEventListener(type, (e) => { seen[type]++; seen.most = Math.max(seen.most, e.touches.length); }, { capture: true });
+      }
+      for (const type of ['mousedown', 'mouseup']) canvas.addEventListener(type, () => { seen.mouse++; }, { capture: true });
+      window.jfTouchSeen = seen;
+    });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const mark = (await trace()).length;
+    try {
+      const moves = 12;
+      const along = (i) => ({ x: from.x + ((to.x - from.x) * i) / moves, y: from.y + ((to.y - from.y) * i) / moves, id: 1 });
+      const held = { x: second.x, y: second.y, id: 2 };
+      await touch('touchStart', [along(0)]);
+      await page.waitForTimeout(50);
+      await touch('touchMove', [along(1)]);
+      await page.waitForTimeout(25);
+      // A second finger lands on the last apple while the first one drags.
+      await touch('touchStart', [along(1), held]);
+      for (let i = 2; i <= moves; i++) {
+        await page.waitForTimeout(25);
+        await touch('touchMove', [along(i), held]);
+      }
+      await page.waitForTimeout(100);
+      // The first finger lifts over the basket while the second one stays down, then that one lifts too.
+      await touch('touchMove', [held]);
+      await page.waitForTimeout(100);
+      await touch('touchEnd', []);
+      await page.waitForTimeout(300);
+    } finally {
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+      await cdp.detach();
+    }
+    const seen = await page.evaluate(() => window.jfTouchSeen);
+    if (seen.touchstart < 2 || seen.touchend < 2 || seen.most < 2) throw new Error(`the touches did not reach the canvas as two fingers: ${JSON.stringify(seen)}`);
+    if (seen.mouse) throw new Error(`the touches also reached the canvas as ${seen.mouse} mouse presses`);
+    const after = (await trace()).slice(mark);
+    const pressed = after.some((e) => e.event === 'press' && e.name === 'apple2');
+    const strayPress = after.find((e) => e.event === 'press' && e.name !== 'apple2');
+    // Had the second finger taken over, the apple would have been let go near where it started and sent back.
+    const taken = after.some((e) => e.event === 'component' && e.object === 'apple2' && e.type === 'Drag' && e.action === 'removed');
+    const sentBack = after.some((e) => e.event === 'sound' && e.name === 'drop');
+    if (!pressed || !taken || sentBack || strayPress) {
+      writeFileSync(join(shots, 'trace-after-touch.json'), JSON.stringify(after, null, 1));
+      throw new Error(`touch drag not taken (pressed ${pressed}, Drag removed ${taken}, sent back ${sentBack}, `
+        + `second finger pressed ${strayPress ? strayPress.name : 'nothing'})`);
+    }
+    await page.waitForFunction(() => Module.jfTrace.some((e) => e.event === 'component' && e.object === 'apple3'
+      && e.type === 'Drag' && e.action !== 'removed'), null, { timeout: 5000, polling: 100 });
+    await shoot('scene1-apple-touched');
   });
 
   await step('a blurred window and a hidden tab stop the game clock until they are back', async () => {
