@@ -13,6 +13,8 @@ struct Case {
     bool tapsPlay;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class SessionAutoplay : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SessionAutoplay, TheMenuIsPlayedOnlyWhenAsked) {
