@@ -110,7 +110,7 @@ Options parseOptions(int argc, char** argv) {
 
 std::string usage() {
     return R"(Usage:
-  jamfactory [--scene N] [--store FILE] [--seed N] [--ads LIST] [--assets DIR]
+  jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay] [--ads LIST] [--assets DIR]
       play in a window
   jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
              [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
@@ -123,12 +123,14 @@ Options:
   --headless         run without window or sound device
   --scene N          start at build index N (default 0)
   --seconds T        stop after T simulated seconds (default 10, or 1 s after
-                     the script's last input; with --until-scene: 3600)
+                     the script's last input; with --until-scene or
+                     --autoplay: 3600)
   --until-scene N    stop as soon as scene N has loaded
   --script FILE      pointer input by simulated time (docs/qa-runner.md)
   --trace FILE|-     write every engine event as JSON lines ("-": stdout)
   --dump             print every object of the scene at the end, as JSON lines
-  --store FILE       the persistent store file (default: kept in memory)
+  --store FILE       the persistent store file (default: kept in memory when
+                     headless, the user's preferences folder in a window)
   --seed N           seed of the game's random generator (default 20261222)
   --autoplay         let the autoplay player play the game
   --ads LIST         ad networks that fill requests, comma-separated:

@@ -1,6 +1,6 @@
 // Command-line options of the jamfactory binary (docs/qa-runner.md).
 //
-//   jamfactory                               play in a window from scene 0
+//   jamfactory [--autoplay]                  play in a window from scene 0
 //   jamfactory --headless [--scene N] [--seconds T] [--until-scene N]
 //              [--script FILE] [--trace FILE|-] [--dump] [--store FILE]
 //              [--seed N] [--autoplay] [--ads ready|none|pelican|vista|harbor,...]
