@@ -3,24 +3,24 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "backends/sdl/player.h"
-#include "tools/qa/options.h"
-#include "tools/qa/runner.h"
+#include "app/options.h"
+#include "app/qa/runner.h"
+#include "app/window.h"
 
 int main(int argc, char** argv) {
-    tools::Options options;
+    app::Options options;
     try {
-        options = tools::parseOptions(argc, argv);
+        options = app::parseOptions(argc, argv);
     } catch (const std::invalid_argument& e) {
-        std::cerr << "jamfactory: " << e.what() << "\n\n" << tools::usage();
-        return tools::kExitUsage;
+        std::cerr << "jamfactory: " << e.what() << "\n\n" << app::usage();
+        return app::kExitUsage;
     }
     if (options.help) {
-        std::cout << tools::usage();
-        return tools::kExitDone;
+        std::cout << app::usage();
+        return app::kExitDone;
     }
     if (options.assetsDir.empty()) options.assetsDir = JF_DEFAULT_ASSETS;
-    if (options.headless) return tools::runQa(options);
-    if (options.screenshot) return renderScreenshot(options);
-    return runPlayer(options);
+    if (options.headless) return app::runQa(options);
+    if (options.screenshot) return app::renderScreenshot(options);
+    return app::runWindow(options);
 }

@@ -1,4 +1,4 @@
-#include "tools/qa/options.h"
+#include "app/options.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace tools {
+namespace app {
 
 namespace {
 
@@ -145,4 +145,4 @@ stuck; 4 cannot run (assets folder, trace file).
 )";
 }
 
-}  // namespace tools
+}  // namespace app

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace app {
 
 struct Options {
     bool headless = false;
@@ -35,4 +35,4 @@ struct Options {
 Options parseOptions(int argc, char** argv);
 std::string usage();
 
-}  // namespace tools
+}  // namespace app

@@ -1,39 +1,33 @@
-#include "backends/sdl/session.h"
+#include "app/session.h"
 
-#include <SDL.h>
-
+#include "app/autoplay/autoplay.h"
 #include "backends/sdl/frame_clock.h"
+#include "backends/sdl/platform.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
-#include "tools/autoplay/autoplay.h"
 
-namespace player {
+namespace app {
 
-std::filesystem::path assetsDir(const tools::Options& options) {
+std::filesystem::path assetsDir(const Options& options) {
     if (!options.assetsDir.empty()) return options.assetsDir;
 #ifdef JF_DEFAULT_ASSETS
     if (std::filesystem::exists(JF_DEFAULT_ASSETS)) return JF_DEFAULT_ASSETS;
 #endif
-    std::filesystem::path beside = "assets";
-    if (char* base = SDL_GetBasePath()) {
-        beside = std::filesystem::path(base) / "assets";
-        SDL_free(base);
-    }
-    return beside;
+    return player::executableDir() / "assets";
 }
 
-Session::Session(const tools::Options& options, engine::Platform& platform, std::filesystem::path storeFile) {
+Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile) {
     engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed};
     engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
     game::registerGameComponents(engine_->components());
     standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));
     engine_->requestLoad(options.scene);
-    if (options.autoplay) autoplay_ = std::make_unique<tools::Autoplay>(*engine_);
+    if (options.autoplay) autoplay_ = std::make_unique<Autoplay>(*engine_);
 }
 
 void Session::step() {
     if (autoplay_) autoplay_->beforeStep();
-    engine_->step(FrameClock::kStep);
+    engine_->step(player::FrameClock::kStep);
 }
 
 Session::~Session() {
@@ -42,4 +36,4 @@ Session::~Session() {
     engine_.reset();
 }
 
-}  // namespace player
+}  // namespace app

@@ -3,41 +3,40 @@
 // options ask, with the autoplay player at the controls under --autoplay.
 // Shared by the window, the screenshot and the benchmark.
 //
-//   player::Session session(options, platform, storeFile);
+//   app::Session session(options, platform, storeFile);
 //   session.step();
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
+#include "app/options.h"
+#include "backends/sdl/player.h"
 #include "engine/core/engine.h"
-#include "tools/qa/options.h"
 
 namespace game::platform {
 class StandIns;
 }
 
-namespace tools {
-class Autoplay;
-}
+namespace app {
 
-namespace player {
+class Autoplay;
 
 // --assets, else the folder the build wrote them to, else assets/ beside the binary.
-std::filesystem::path assetsDir(const tools::Options& options);
+std::filesystem::path assetsDir(const Options& options);
 
-class Session {
+class Session : public player::Game {
 public:
-    Session(const tools::Options& options, engine::Platform& platform, std::filesystem::path storeFile);
-    ~Session();
-    engine::Engine& engine() { return *engine_; }
+    Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile);
+    ~Session() override;
+    engine::Engine& engine() override { return *engine_; }
     // One fixed frame: the autoplay player's input first (when it plays), then the engine.
-    void step();
+    void step() override;
 
 private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<game::platform::StandIns> standIns_;
-    std::unique_ptr<tools::Autoplay> autoplay_;
+    std::unique_ptr<Autoplay> autoplay_;
 };
 
-}  // namespace player
+}  // namespace app

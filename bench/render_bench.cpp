@@ -22,12 +22,13 @@
 
 #include <SDL.h>
 
+#include "app/session.h"
+#include "app/window.h"
 #include "backends/headless/platform.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/player.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
-#include "backends/sdl/session.h"
 
 namespace {
 
@@ -98,11 +99,11 @@ struct SceneFigures {
     double update = 0, render = 0, moment = 0, floor = 0;
 };
 
-SceneFigures measureScene(const tools::Options& base, int index, int frames) {
-    tools::Options options = base;
+SceneFigures measureScene(const app::Options& base, int index, int frames) {
+    app::Options options = base;
     options.scene = index;
     headless::HeadlessPlatform platform;
-    player::Session session(options, platform, {});
+    app::Session session(options, platform, {});
     engine::Engine& engine = session.engine();
     engine.events().setRecording(false);
     player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight);
@@ -156,8 +157,8 @@ long peakKilobytes() {
 }
 
 // Child: a real window; reports on stdout when the first frame of scene 0 is shown.
-int childFirstFrame(const tools::Options& options) {
-    player::Player p(options);
+int childFirstFrame(const app::Options& options) {
+    player::Player p(app::windowGame(options));
     if (!p.ready()) return 1;
     while (p.frame()) {
         if (p.engine().hasScene()) {
@@ -170,8 +171,8 @@ int childFirstFrame(const tools::Options& options) {
 }
 
 // Child: plays every built scene for a while in a window, then reports its peak memory.
-int childPlay(const tools::Options& options, int framesPerScene) {
-    player::Player p(options);
+int childPlay(const app::Options& options, int framesPerScene) {
+    player::Player p(app::windowGame(options));
     if (!p.ready()) return 1;
     engine::Engine& engine = p.engine();
     std::vector<int> scenes;
@@ -230,7 +231,7 @@ const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    tools::Options options;
+    app::Options options;
     options.assetsDir = JF_BUILT_ASSETS;
     int frames = 300;
     std::string mode;
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
     std::vector<int> scenes;
     {
         headless::HeadlessPlatform platform;
-        player::Session session(options, platform, {});
+        app::Session session(options, platform, {});
         for (const engine::SceneListEntry& e : session.engine().sceneList())
             if (!e.file.empty()) scenes.push_back(e.index);
     }

@@ -1,6 +1,6 @@
 # The browser build (emscripten): the same engine, game and SDL backend, linked against the static
 # SDL2, SDL2_mixer and Box2D that tools/web/build-deps.sh builds into .deps/web/prefix, with the
-# browser's own entry point (backends/web/) and the built assets packed beside the .wasm.
+# browser's own entry point (app/web/) and glue (backends/web/) and the built assets packed beside the .wasm.
 # tools/web/build.sh configures and builds it; docs/web.md explains the pieces.
 set(JF_WEB_PREFIX ${CMAKE_SOURCE_DIR}/.deps/web/prefix CACHE PATH
     "Where tools/web/build-deps.sh installed the browser build's libraries")
@@ -34,9 +34,10 @@ function(jf_web_executable)
   if(NOT JF_ASSETS)
     message(FATAL_ERROR "web: the browser build packs the built assets; configure with JF_ASSETS=ON")
   endif()
-  file(GLOB JF_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/*.cpp)
-  add_executable(jamfactory ${JF_WEB_SOURCES})
-  target_link_libraries(jamfactory PRIVATE jf_sdl jf_game jf_engine)
+  add_library(jf_web STATIC ${CMAKE_SOURCE_DIR}/backends/web/browser.cpp)
+  target_link_libraries(jf_web PUBLIC jf_sdl)
+  add_executable(jamfactory ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
+  target_link_libraries(jamfactory PRIVATE jf_app jf_web)
   set_target_properties(jamfactory PROPERTIES SUFFIX ".js")
   target_link_options(jamfactory PRIVATE
     -sALLOW_MEMORY_GROWTH=1

@@ -1,4 +1,4 @@
-#include "tools/autoplay/autoplay.h"
+#include "app/autoplay/autoplay.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "engine/input/input.h"
 #include "game/interaction/drag.h"
 
-namespace tools {
+namespace app {
 
 namespace {
 
@@ -201,4 +201,4 @@ void Autoplay::reportStuck(std::string why) {
     std::cerr << "[autoplay] " << *stuck_ << '\n';
 }
 
-}  // namespace tools
+}  // namespace app

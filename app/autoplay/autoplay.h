@@ -6,7 +6,7 @@
 // moment after something is offered before it acts, and never calls an
 // operation itself.
 //
-//   tools::Autoplay player(engine);
+//   app::Autoplay player(engine);
 //   while (running) { player.beforeStep(); engine.step(1.0f / 60); if (player.stuck()) break; }
 #pragma once
 
@@ -23,7 +23,7 @@ class Engine;
 class Object;
 }  // namespace engine
 
-namespace tools {
+namespace app {
 
 class Autoplay {
 public:
@@ -66,4 +66,4 @@ private:
     std::optional<std::string> stuck_;
 };
 
-}  // namespace tools
+}  // namespace app

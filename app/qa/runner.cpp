@@ -1,4 +1,4 @@
-#include "tools/qa/runner.h"
+#include "app/qa/runner.h"
 
 #include <cmath>
 #include <filesystem>
@@ -6,6 +6,8 @@
 #include <iostream>
 #include <optional>
 
+#include "app/autoplay/autoplay.h"
+#include "app/qa/script.h"
 #include "backends/headless/harness.h"
 #include "backends/headless/platform.h"
 #include "engine/core/component.h"
@@ -14,11 +16,8 @@
 #include "engine/core/scene.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
-#include "tools/qa/script.h"
 
-#include "tools/autoplay/autoplay.h"
-
-namespace tools {
+namespace app {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -160,4 +159,4 @@ int runQa(const Options& o) {
     return errors > 0 ? kExitErrors : kExitDone;
 }
 
-}  // namespace tools
+}  // namespace app

@@ -2,18 +2,18 @@
 // autoplay player, with a trace of every engine event (docs/qa-runner.md,
 // docs/trace-format.md).
 //
-//   return tools::runQa(tools::parseOptions(argc, argv));
+//   return app::runQa(app::parseOptions(argc, argv));
 #pragma once
 
 #include <iosfwd>
 
-#include "tools/qa/options.h"
+#include "app/options.h"
 
 namespace engine {
 class Scene;
 }
 
-namespace tools {
+namespace app {
 
 // Exit codes of a QA run.
 enum ExitCode {
@@ -29,4 +29,4 @@ int runQa(const Options& options);
 // One JSON line per object of the scene, in creation order.
 void dumpScene(engine::Scene& scene, std::ostream& out);
 
-}  // namespace tools
+}  // namespace app

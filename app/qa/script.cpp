@@ -1,4 +1,4 @@
-#include "tools/qa/script.h"
+#include "app/qa/script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "engine/core/engine.h"
 
-namespace tools {
+namespace app {
 
 namespace {
 
@@ -173,4 +173,4 @@ void ScriptPlayer::start(const ScriptStep& s) {
     if (!refused.empty()) engine_->reportError("script line " + std::to_string(s.line) + ": " + kindName(s.kind) + ": " + refused);
 }
 
-}  // namespace tools
+}  // namespace app

@@ -9,8 +9,8 @@
 //   at 20.2 move 0 0.5
 //   at 20.4 release
 //
-//   auto steps = tools::loadScript("run.qa");          // throws ScriptError "run.qa:3: ..."
-//   tools::ScriptPlayer player(engine, steps);
+//   auto steps = app::loadScript("run.qa");          // throws ScriptError "run.qa:3: ..."
+//   app::ScriptPlayer player(engine, steps);
 //   while (...) { player.beforeFrame(); engine.step(); }
 #pragma once
 
@@ -26,7 +26,7 @@ namespace engine {
 class Engine;
 }
 
-namespace tools {
+namespace app {
 
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -70,4 +70,4 @@ private:
     headless::Gestures gestures_;
 };
 
-}  // namespace tools
+}  // namespace app

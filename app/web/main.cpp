@@ -8,19 +8,17 @@
 // desktop: SDL reports the page's blur and focus as the window's focus.
 #include <emscripten.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/window.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/player.h"
 #include "backends/web/browser.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "tools/qa/options.h"
 
 namespace {
 
@@ -30,22 +28,15 @@ bool firstFrame = true;
 
 bool running() { return game && game->ready(); }
 
-// Runs inside SDL's visibilitychange handler, not from the event queue.
-int watchVisibility(void*, SDL_Event* e) {
-    if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_SHOWN))
-        game->setAway(e->window.event == SDL_WINDOWEVENT_HIDDEN);
-    return 1;
-}
-
 bool start() {
-    tools::Options options;
+    app::Options options;
     options.assetsDir = "/assets";
-    game = std::make_unique<player::Player>(options);
+    game = std::make_unique<player::Player>(app::windowGame(options));
     if (!game->ready()) return false;
     engine::Engine& e = game->engine();
     e.store().onWritten(web::syncStore);
     if (web::testMode()) e.events().listen([](const engine::Event& ev) { web::publishEvent(ev.toJsonLine()); });
-    SDL_AddEventWatch(watchVisibility, nullptr);
+    web::watchTab([](bool hidden) { game->setAway(hidden); });
     return true;
 }
 

@@ -18,6 +18,15 @@ void SdlPlatform::openUrl(const std::string& address) {
         std::cerr << "[sdl] cannot open " << address << ": " << SDL_GetError() << '\n';
 }
 
+std::filesystem::path executableDir() {
+    std::filesystem::path dir;
+    if (char* base = SDL_GetBasePath()) {
+        dir = base;
+        SDL_free(base);
+    }
+    return dir;
+}
+
 std::filesystem::path defaultStoreFile(const engine::Platform& platform) {
     std::filesystem::path dir = platform.preferencesDir();
     return dir.empty() ? dir : dir / "store.json";

@@ -26,6 +26,9 @@ private:
     std::filesystem::path preferences_;
 };
 
+// The folder the running binary is in; empty when SDL cannot tell.
+std::filesystem::path executableDir();
+
 // The store file in the preferences folder; empty when there is none.
 std::filesystem::path defaultStoreFile(const engine::Platform& platform);
 

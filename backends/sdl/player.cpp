@@ -6,17 +6,13 @@
 
 #include <SDL.h>
 
-#include "backends/headless/platform.h"
-
 #include "backends/sdl/audio.h"
 #include "backends/sdl/frame_clock.h"
 #include "backends/sdl/input_bridge.h"
 #include "backends/sdl/lifecycle.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/renderer.h"
-#include "backends/sdl/screenshot.h"
-#include "backends/sdl/session.h"
-#include "tools/qa/script.h"
+#include "engine/core/engine.h"
 
 namespace player {
 
@@ -36,7 +32,7 @@ struct Player::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     SdlPlatform platform;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<Game> session;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<SdlMixer> mixer;
     std::unique_ptr<Audio> audio;
@@ -60,7 +56,7 @@ struct Player::Impl {
     }
 };
 
-Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) {
+Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     // Mouse and touch each count once: neither is turned into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -97,8 +93,7 @@ Player::Player(const tools::Options& options) : impl_(std::make_unique<Impl>()) 
     SDL_RendererInfo info{};
     m.vsync = SDL_GetRendererInfo(m.sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
 
-    std::filesystem::path store = options.store ? std::filesystem::path(*options.store) : defaultStoreFile(m.platform);
-    m.session = std::make_unique<Session>(options, m.platform, store);
+    m.session = start(m.platform);
     engine::Engine& engine = m.session->engine();
     m.platform.setApplicationId(engine.settings().applicationId);
     // A long session would otherwise keep every event it ever saw.
@@ -177,59 +172,3 @@ void Player::setAway(bool on) {
 }
 
 }  // namespace player
-
-int runPlayer(const tools::Options& options) {
-    player::Player p(options);
-    if (!p.ready()) return 1;
-    while (p.frame()) {
-    }
-    return 0;
-}
-
-int renderScreenshot(const tools::Options& options) {
-    using namespace player;
-    if (!options.screenshot) {
-        std::cerr << "jamfactory: --screenshot needs a file name\n";
-        return 2;
-    }
-    std::vector<tools::ScriptStep> steps;
-    if (options.script) {
-        try {
-            steps = tools::loadScript(*options.script);
-        } catch (const tools::ScriptError& e) {
-            std::cerr << "jamfactory: " << e.what() << '\n';
-            return 2;
-        }
-    }
-    Offscreen target(engine::kNativeWidth, engine::kNativeHeight);
-    if (!target.ok()) {
-        std::cerr << "jamfactory: cannot make an offscreen renderer (" << SDL_GetError() << ")\n";
-        return 1;
-    }
-    // No browser and no preferences folder: a screenshot leaves nothing behind.
-    headless::HeadlessPlatform platform;
-    Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path());
-    engine::Engine& engine = session.engine();
-    platform.setApplicationId(engine.settings().applicationId);
-    engine.camera().setScreenSize(engine::kNativeWidth, engine::kNativeHeight);
-
-    tools::ScriptPlayer script(engine, std::move(steps));
-    long frames = std::max(1L, std::lround(options.seconds.value_or(0) * 60));
-    for (long i = 0; i < frames; ++i) {
-        script.beforeFrame();
-        session.step();
-    }
-    if (!engine.hasScene()) {
-        std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";
-        return 1;
-    }
-    Renderer renderer(target.renderer(), engine.config().assetsDir / "art",
-                      [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); });
-    renderer.drawFrame(engine);
-    std::string error;
-    if (!target.writePng(*options.screenshot, error)) {
-        std::cerr << "jamfactory: " << error << '\n';
-        return 1;
-    }
-    return 0;
-}

@@ -1,16 +1,17 @@
-// The game as a person plays it: a window, drawing, sound, mouse and touch.
+// The game as a person plays it: a resizable landscape window, drawing,
+// sound, mouse and touch, around a game that the caller builds once the
+// window is up (as the headless harness takes its component types).
 //
-//   jamfactory                      -> runPlayer: a resizable landscape window from scene 0
-//   jamfactory --screenshot F.png   -> renderScreenshot: one frame, offscreen, no display needed
+//   player::Player p([](player::SdlPlatform& platform) { return makeGame(platform); });
+//   while (p.ready() && p.frame()) {}
 //
 // The loop is split so that a browser can drive it: Player::frame() is one
-// pass (events, fixed steps, drawing); runPlayer() calls it until it says stop,
+// pass (events, fixed steps, drawing); a desktop calls it until it says stop,
 // the browser's main loop once per animation frame.
 #pragma once
 
+#include <functional>
 #include <memory>
-
-#include "tools/qa/options.h"
 
 namespace engine {
 class Engine;
@@ -18,11 +19,24 @@ class Engine;
 
 namespace player {
 
+class SdlPlatform;
+
+// What a window plays: an engine with its scene requested, stepped one fixed frame at a time.
+class Game {
+public:
+    virtual ~Game() = default;
+    virtual engine::Engine& engine() = 0;
+    virtual void step() = 0;
+};
+
+// Builds the game on the window's platform (its store folder, its URL opener).
+using StartGame = std::function<std::unique_ptr<Game>(SdlPlatform& platform)>;
+
 class Player {
 public:
-    // Opens the window, the renderer and the audio device and loads the
-    // first scene; ready() is false (with one line printed) when there is no display.
-    explicit Player(const tools::Options& options);
+    // Opens the window, the renderer and the audio device and starts the
+    // game; ready() is false (with one line printed) when there is no display.
+    explicit Player(const StartGame& start);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -43,12 +57,3 @@ private:
 };
 
 }  // namespace player
-
-// Plays in a window until it is closed (or Escape, the back key). Exit code
-// 0, or 1 when no window can be opened.
-int runPlayer(const tools::Options& options);
-
-// Runs `--scene` for `--seconds` of simulated time (with `--script` input)
-// and writes that moment, drawn at 1280x720 by SDL's software renderer, to
-// the PNG `--screenshot`. Needs no display. Exit code 0, or 1 with a reason.
-int renderScreenshot(const tools::Options& options);

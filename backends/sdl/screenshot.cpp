@@ -10,6 +10,7 @@ namespace player {
 Offscreen::Offscreen(int width, int height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) error_ = SDL_GetError();
 }
 
 Offscreen::~Offscreen() {

@@ -22,6 +22,8 @@ public:
     Offscreen& operator=(const Offscreen&) = delete;
 
     bool ok() const { return renderer_ != nullptr; }
+    // Why there is no renderer, when !ok().
+    const std::string& error() const { return error_; }
     SDL_Renderer* renderer() const { return renderer_; }
     // RGBA value of one pixel (tests).
     unsigned pixel(int x, int y) const;
@@ -30,6 +32,7 @@ public:
 private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::string error_;
 };
 
 }  // namespace player

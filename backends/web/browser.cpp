@@ -2,9 +2,19 @@
 
 #include <emscripten.h>
 
+#include <SDL.h>
+
 namespace {
 
 void (*storeReady)() = nullptr;
+void (*tabChanged)(bool hidden) = nullptr;
+
+// Runs inside SDL's visibilitychange handler, not from the event queue.
+int watchVisibility(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_SHOWN))
+        tabChanged(e->window.event == SDL_WINDOWEVENT_HIDDEN);
+    return 1;
+}
 
 // clang-format off
 EM_JS(void, jsMountStore, (const char* path), {
@@ -61,6 +71,11 @@ void mountStore(const std::filesystem::path& dir, void (*ready)()) {
 }
 
 void syncStore() { jsSyncStore(); }
+
+void watchTab(void (*changed)(bool hidden)) {
+    tabChanged = changed;
+    SDL_AddEventWatch(watchVisibility, nullptr);
+}
 
 bool testMode() {
     static const bool on = jsTestMode() != 0;

@@ -19,6 +19,11 @@ void mountStore(const std::filesystem::path& dir, void (*ready)());
 // persists nothing until this runs.
 void syncStore();
 
+// Calls `changed` with true when the tab is hidden and false when it shows
+// again, from inside the browser's own handler: a hidden tab gets no frames
+// to notice it in.
+void watchTab(void (*changed)(bool hidden));
+
 // True when the page was opened with ?test=1.
 bool testMode();
 // Test mode: one trace line appended to Module.jfTrace.

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/autoplay/autoplay.h"
 #include "tests/game/stage_fixture.h"
-#include "tools/autoplay/autoplay.h"
 
 namespace {
 
 using stagetest::Stage;
 
 // Steps with the player until `done` holds or `seconds` pass.
-bool play(Stage& s, tools::Autoplay& player, double seconds, const std::function<bool()>& done) {
+bool play(Stage& s, app::Autoplay& player, double seconds, const std::function<bool()>& done) {
     for (long frame = 0; frame < std::lround(seconds * 60); ++frame) {
         player.beforeStep();
         s.h.step();
@@ -26,7 +26,7 @@ TEST(Autoplay, PlaysEachStageUntilTheNextSceneIsLoaded) {
     for (int index : {1, 2, 3}) {
         SCOPED_TRACE(index);
         Stage s(index);
-        tools::Autoplay player(s.h.engine());
+        app::Autoplay player(s.h.engine());
         std::size_t mark = s.h.mark();
         if (index < 3) {
             EXPECT_TRUE(play(s, player, 120, [&] { return s.h.scene().index() == index + 1; })) << player.stuck().value_or("");
@@ -41,19 +41,19 @@ TEST(Autoplay, PlaysEachStageUntilTheNextSceneIsLoaded) {
 
 TEST(Autoplay, WaitsForTheOfferBeforeItPresses) {
     Stage s(1);
-    tools::Autoplay player(s.h.engine());
+    app::Autoplay player(s.h.engine());
     ASSERT_TRUE(play(s, player, 5, [&] { return s.h.saw("press", {{"name", "apple1"}}); }));
     auto offered = s.timeOf("component", {{"object", "apple1"}, {"type", "Drag"}, {"action", "added"}});
     auto pressed = s.timeOf("press", {{"name", "apple1"}});
     ASSERT_TRUE(offered && pressed);
-    EXPECT_GE(*pressed - *offered, tools::Autoplay::kReaction);
+    EXPECT_GE(*pressed - *offered, app::Autoplay::kReaction);
     EXPECT_EQ(s.count("press", {}), 1) << "no press before the fruit was offered";
 }
 
 TEST(Autoplay, SaysWhereItIsStuckAfterThirtySecondsWithNothingOffered) {
     Stage s(1);
     s.h.engine().startEmptyScene(6, "Nothing");
-    tools::Autoplay player(s.h.engine());
+    app::Autoplay player(s.h.engine());
     EXPECT_FALSE(play(s, player, 29.5, [] { return false; }));
     EXPECT_FALSE(player.stuck());
     play(s, player, 1, [] { return false; });

@@ -9,26 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "app/qa/runner.h"
+#include "app/qa/script.h"
 #include "backends/headless/harness.h"
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
-#include "tools/qa/options.h"
-#include "tools/qa/runner.h"
-#include "tools/qa/script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-tools::Options parse(std::vector<std::string> args) {
+app::Options parse(std::vector<std::string> args) {
     args.insert(args.begin(), "jamfactory");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    return tools::parseOptions(static_cast<int>(argv.size()), argv.data());
+    return app::parseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(QaOptions, ReadsEveryOption) {
-    tools::Options o = parse({"--headless", "--scene", "3", "--seconds=2.5", "--until-scene", "10", "--script", "run.qa",
+    app::Options o = parse({"--headless", "--scene", "3", "--seconds=2.5", "--until-scene", "10", "--script", "run.qa",
                               "--trace", "-", "--dump", "--store", "s.json", "--seed", "7", "--autoplay", "--ads",
                               "pelican,vista", "--assets", "A"});
     EXPECT_TRUE(o.headless);
@@ -44,7 +44,7 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_EQ(o.adsReady, (std::vector<std::string>{"pelican", "vista"}));
     EXPECT_EQ(o.assetsDir, "A");
 
-    tools::Options d = parse({});
+    app::Options d = parse({});
     EXPECT_FALSE(d.headless);
     EXPECT_EQ(d.scene, 0);
     EXPECT_FALSE(d.seconds);
@@ -78,11 +78,11 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
         }
     }
-    EXPECT_NE(tools::usage().find("--until-scene N"), std::string::npos);
+    EXPECT_NE(app::usage().find("--until-scene N"), std::string::npos);
 }
 
 TEST(QaScript, ParsesEveryInputInTimeOrder) {
-    auto steps = tools::parseScript(
+    auto steps = app::parseScript(
         "# a replay\n"
         "\n"
         "at 2   drag apple1 to 3.5 -1 over 0.5   # to a point\n"
@@ -93,7 +93,7 @@ TEST(QaScript, ParsesEveryInputInTimeOrder) {
         "at 3 release\n",
         "run.qa");
     ASSERT_EQ(steps.size(), 6u);
-    using K = tools::ScriptStep::Kind;
+    using K = app::ScriptStep::Kind;
     EXPECT_EQ(steps[0].kind, K::Tap);
     EXPECT_EQ(steps[0].name, "btnPlay");
     EXPECT_EQ(steps[0].line, 4);
@@ -102,7 +102,7 @@ TEST(QaScript, ParsesEveryInputInTimeOrder) {
     EXPECT_DOUBLE_EQ(steps[1].over, 0.5);
     EXPECT_EQ(steps[2].kind, K::DragOnto);
     EXPECT_EQ(steps[2].target, "rect1");
-    EXPECT_DOUBLE_EQ(steps[2].over, tools::kDefaultDragSeconds);
+    EXPECT_DOUBLE_EQ(steps[2].over, app::kDefaultDragSeconds);
     EXPECT_EQ(steps[3].kind, K::Press);
     EXPECT_EQ(steps[4].kind, K::Move);
     EXPECT_EQ(steps[5].kind, K::Release);
@@ -130,15 +130,15 @@ TEST(QaScript, BadLinesNameFileLineAndReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         try {
-            tools::parseScript("# header\n" + c.line + "\n", "run.qa");
+            app::parseScript("# header\n" + c.line + "\n", "run.qa");
             ADD_FAILURE() << "accepted";
-        } catch (const tools::ScriptError& e) {
+        } catch (const app::ScriptError& e) {
             std::string m = e.what();
             EXPECT_EQ(m.rfind("run.qa:2: ", 0), 0u) << m;
             EXPECT_NE(m.find(c.said), std::string::npos) << m;
         }
     }
-    EXPECT_THROW(tools::loadScript("/nonexistent/run.qa"), tools::ScriptError);
+    EXPECT_THROW(app::loadScript("/nonexistent/run.qa"), app::ScriptError);
 }
 
 // Records when the pointer reaches its object.
@@ -163,7 +163,7 @@ protected:
         cover.setCollider({.size = {0.5f, 1}});
     }
     void run(const std::string& script, double seconds) {
-        tools::ScriptPlayer player(h.engine(), tools::parseScript(script, "t.qa"));
+        app::ScriptPlayer player(h.engine(), app::parseScript(script, "t.qa"));
         for (long i = 0; i < std::lround(seconds * 60); ++i) {
             player.beforeFrame();
             h.engine().step(headless::kFrame);
@@ -203,8 +203,8 @@ protected:
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
-    tools::Options options() {
-        tools::Options o;
+    app::Options options() {
+        app::Options o;
         o.headless = true;
         o.assetsDir = JF_SOURCE_ASSETS;
         o.seconds = 4;
@@ -247,31 +247,31 @@ TEST_F(QaRun, TheSameSeedGivesTheSameTraceByteForByte) {
 
 TEST_F(QaRun, ExitCodesSayHowTheRunEnded) {
     std::ofstream(dir / "bad.qa") << "at 1 tap a\nat 2 hop b\n";
-    struct Case { const char* what; std::function<void(tools::Options&)> set; int code; };
+    struct Case { const char* what; std::function<void(app::Options&)> set; int code; };
     const Case cases[] = {
-        {"scene never reached", [](tools::Options& o) { o.untilScene = 99; o.seconds = 0.5; }, tools::kExitNotReached},
-        {"bad script", [&](tools::Options& o) { o.script = (dir / "bad.qa").string(); }, tools::kExitUsage},
-        {"missing script", [&](tools::Options& o) { o.script = (dir / "none.qa").string(); }, tools::kExitUsage},
-        {"unknown ad network", [](tools::Options& o) { o.adsReady = {"gull"}; }, tools::kExitUsage},
-        {"no assets", [&](tools::Options& o) { o.assetsDir = (dir / "nothing").string(); }, tools::kExitCannotRun},
-        {"trace not writable", [&](tools::Options& o) { o.trace = (dir / "no" / "such" / "t.jsonl").string(); }, tools::kExitCannotRun},
-        {"scene not built", [](tools::Options& o) { o.scene = 999; o.seconds = 0.1; }, tools::kExitErrors},
+        {"scene never reached", [](app::Options& o) { o.untilScene = 99; o.seconds = 0.5; }, app::kExitNotReached},
+        {"bad script", [&](app::Options& o) { o.script = (dir / "bad.qa").string(); }, app::kExitUsage},
+        {"missing script", [&](app::Options& o) { o.script = (dir / "none.qa").string(); }, app::kExitUsage},
+        {"unknown ad network", [](app::Options& o) { o.adsReady = {"gull"}; }, app::kExitUsage},
+        {"no assets", [&](app::Options& o) { o.assetsDir = (dir / "nothing").string(); }, app::kExitCannotRun},
+        {"trace not writable", [&](app::Options& o) { o.trace = (dir / "no" / "such" / "t.jsonl").string(); }, app::kExitCannotRun},
+        {"scene not built", [](app::Options& o) { o.scene = 999; o.seconds = 0.1; }, app::kExitErrors},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tools::Options o = options();
+        app::Options o = options();
         c.set(o);
-        EXPECT_EQ(tools::runQa(o), c.code);
+        EXPECT_EQ(app::runQa(o), c.code);
     }
 }
 
 // Autoplay with no time limit plays on until the game goes no further.
 TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
-    tools::Options o = options();
+    app::Options o = options();
     o.seconds.reset();
     o.autoplay = true;
     o.trace = (dir / "autoplay.jsonl").string();
-    tools::runQa(o);
+    app::runQa(o);
     std::istringstream lines(read(dir / "autoplay.jsonl"));
     std::string line, last;
     int highestScene = -1;

@@ -2,8 +2,8 @@
 // the controls of every fixed frame, without it nothing taps but a person.
 #include <gtest/gtest.h>
 
+#include "app/session.h"
 #include "backends/headless/platform.h"
-#include "backends/sdl/session.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 class SessionAutoplay : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SessionAutoplay, TheMenuIsPlayedOnlyWhenAsked) {
-    tools::Options options;
+    app::Options options;
     options.assetsDir = JF_SOURCE_ASSETS;
     options.scene = 11;
     options.autoplay = GetParam().autoplay;
     headless::HeadlessPlatform platform;
-    player::Session session(options, platform, {});
+    app::Session session(options, platform, {});
     for (int i = 0; i < 3 * 60; ++i) session.step();
     bool tapped = false;
     for (const engine::Event& e : session.engine().events().ofType("tap"))

@@ -1,0 +1,79 @@
+#include "app/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "app/qa/script.h"
+#include "app/session.h"
+#include "backends/headless/platform.h"
+#include "backends/sdl/platform.h"
+#include "backends/sdl/renderer.h"
+#include "backends/sdl/screenshot.h"
+
+namespace app {
+
+player::StartGame windowGame(const Options& options) {
+    return [options](player::SdlPlatform& platform) -> std::unique_ptr<player::Game> {
+        std::filesystem::path store =
+            options.store ? std::filesystem::path(*options.store) : player::defaultStoreFile(platform);
+        return std::make_unique<Session>(options, platform, store);
+    };
+}
+
+int runWindow(const Options& options) {
+    player::Player p(windowGame(options));
+    if (!p.ready()) return 1;
+    while (p.frame()) {
+    }
+    return 0;
+}
+
+int renderScreenshot(const Options& options) {
+    if (!options.screenshot) {
+        std::cerr << "jamfactory: --screenshot needs a file name\n";
+        return 2;
+    }
+    std::vector<ScriptStep> steps;
+    if (options.script) {
+        try {
+            steps = loadScript(*options.script);
+        } catch (const ScriptError& e) {
+            std::cerr << "jamfactory: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight);
+    if (!target.ok()) {
+        std::cerr << "jamfactory: cannot make an offscreen renderer (" << target.error() << ")\n";
+        return 1;
+    }
+    // No browser and no preferences folder: a screenshot leaves nothing behind.
+    headless::HeadlessPlatform platform;
+    Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path());
+    engine::Engine& engine = session.engine();
+    platform.setApplicationId(engine.settings().applicationId);
+    engine.camera().setScreenSize(engine::kNativeWidth, engine::kNativeHeight);
+
+    ScriptPlayer script(engine, std::move(steps));
+    long frames = std::max(1L, std::lround(options.seconds.value_or(0) * 60));
+    for (long i = 0; i < frames; ++i) {
+        script.beforeFrame();
+        session.step();
+    }
+    if (!engine.hasScene()) {
+        std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";
+        return 1;
+    }
+    player::Renderer renderer(target.renderer(), engine.config().assetsDir / "art",
+                              [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); });
+    renderer.drawFrame(engine);
+    std::string error;
+    if (!target.writePng(*options.screenshot, error)) {
+        std::cerr << "jamfactory: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

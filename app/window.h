@@ -1,0 +1,25 @@
+// The two runs of the binary that draw: the game in a window, and one frame
+// drawn offscreen.
+//
+//   jamfactory                      -> runWindow: a resizable landscape window from scene 0
+//   jamfactory --screenshot F.png   -> renderScreenshot: one frame, offscreen, no display needed
+#pragma once
+
+#include "app/options.h"
+#include "backends/sdl/player.h"
+
+namespace app {
+
+// The session a window plays, on the store of --store or the platform's own.
+player::StartGame windowGame(const Options& options);
+
+// Plays in a window until it is closed (or Escape, the back key). Exit code
+// 0, or 1 when no window can be opened.
+int runWindow(const Options& options);
+
+// Runs `--scene` for `--seconds` of simulated time (with `--script` input)
+// and writes that moment, drawn at 1280x720 by SDL's software renderer, to
+// the PNG `--screenshot`. Needs no display. Exit code 0, or 1 with a reason.
+int renderScreenshot(const Options& options);
+
+}  // namespace app
