@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -268,6 +269,7 @@ private:
     void readImage(ObjectDef& d, const Fields& f);
     void readComponent(ObjectDef& d, const json& j, const Place& place);
     void readPaths(const json& j, const Place& place);
+    void readBlocks(const json& list, const Place& place, const json* sceneObjects);
 
     void resolveParents();
     void attachSceneScript(const Place& place);
@@ -280,6 +282,7 @@ private:
     Scene& scene_;
     const Catalogue& cat_;
     std::string file_;
+    std::list<std::string> blockFiles_;  // stable addresses: places point at them
     std::string script_;
     std::vector<ObjectDef> defs_;
     std::map<std::string, std::size_t, std::less<>> byName_;
@@ -299,19 +302,63 @@ void Loader::load(const std::string& text) {
     } catch (const json::exception& e) {
         root.fail(std::string("not valid JSON: ") + e.what());
     }
-    Fields f(doc, root, {"index", "script", "paths", "objects"});
+    Fields f(doc, root, {"index", "script", "blocks", "paths", "objects"});
     if (!f.has("index")) root.fail("needs \"index\"");
     int index = integerOf(*f.get("index"), f.at("index"));
     if (index != scene_.index())
         f.at("index").fail(std::to_string(index) + " does not match build index " + std::to_string(scene_.index()) + " in the scene list");
     script_ = f.text("script");
     if (const json* paths = f.get("paths")) readPaths(*paths, f.at("paths"));
-    if (const json* objects = f.get("objects")) readObjects(*objects, f.at("objects"), std::nullopt, 0);
+    const json* objects = f.get("objects");
+    if (const json* blocks = f.get("blocks")) readBlocks(*blocks, f.at("blocks"), objects);
+    if (objects) readObjects(*objects, f.at("objects"), std::nullopt, 0);
     resolveParents();
     if (!script_.empty()) attachSceneScript(f.at("script"));
     checkReferences();
     checkButtons();
     build();
+}
+
+// Shared scene data: each block (scenes/blocks/NAME.json, {"objects": [...]})
+// adds its objects before the scene's own; a top-level object of the scene
+// with the same name replaces the block's.
+void Loader::readBlocks(const json& list, const Place& place, const json* sceneObjects) {
+    if (!list.is_array()) place.fail("needs a list of block names");
+    std::set<std::string, std::less<>> own;
+    if (sceneObjects && sceneObjects->is_array())
+        for (const json& o : *sceneObjects)
+            if (o.is_object() && o.contains("name") && o["name"].is_string()) own.insert(o["name"].get<std::string>());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Place p = place.item(i);
+        const std::string name = textOf(list[i], p);
+        const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (!plain) p.fail("\"" + name + "\" is not a block name (lower-case letters, digits and _)");
+        const fs::path file = fs::path(file_).parent_path() / "blocks" / (name + ".json");
+        std::string text;
+        try {
+            text = readSceneFile(file);
+        } catch (const SceneError& e) {
+            p.fail(e.what());
+        }
+        const std::string& blockFile = blockFiles_.emplace_back(file.string());
+        Place root{&blockFile, {}, {}};
+        json doc;
+        try {
+            doc = json::parse(text);
+        } catch (const json::exception& e) {
+            root.fail(std::string("not valid JSON: ") + e.what());
+        }
+        Fields f(doc, root, {"objects"});
+        const json* objects = f.get("objects");
+        if (!objects || !objects->is_array()) root.fail("needs \"objects\": a list of objects");
+        json kept = json::array();
+        for (const json& o : *objects)
+            if (!(o.is_object() && o.contains("name") && o["name"].is_string() && own.count(o["name"].get<std::string>())))
+                kept.push_back(o);
+        readObjects(kept, f.at("objects"), std::nullopt, 0);
+    }
 }
 
 void Loader::readPaths(const json& j, const Place& place) {
@@ -328,20 +375,20 @@ void Loader::readPaths(const json& j, const Place& place) {
 void Loader::readObjects(const json& list, const Place& place, std::optional<std::size_t> parent, int depth) {
     if (!list.is_array()) place.fail("needs a list of objects");
     if (depth >= kMaxDepth) place.fail("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    for (std::size_t i = 0; i < list.size(); ++i) readObject(list[i], Place{&file_, {}, place.item(i).field}, parent, depth);
+    for (std::size_t i = 0; i < list.size(); ++i) readObject(list[i], Place{place.file, {}, place.item(i).field}, parent, depth);
 }
 
 void Loader::readObject(const json& j, Place place, std::optional<std::size_t> parent, int depth) {
     // Messages name the object by its place in the file until its name is known.
     const std::string path = place.field;
-    Place anonymous{&file_, "object at " + path, {}};
+    Place anonymous{place.file, "object at " + path, {}};
     if (!j.is_object()) anonymous.fail("needs an object { \"name\": ... }");
     auto nameIt = j.find("name");
     if (nameIt == j.end()) anonymous.fail("needs \"name\"");
     ObjectDef d;
     d.name = textOf(*nameIt, anonymous.at("name"));
     if (d.name.empty()) anonymous.at("name").fail("must not be empty");
-    d.place = Place{&file_, "object \"" + d.name + "\" (" + path + ")", {}};
+    d.place = Place{place.file, "object \"" + d.name + "\" (" + path + ")", {}};
     if (auto it = byName_.find(d.name); it != byName_.end())
         d.place.at("name").fail("duplicate name, also used by the " + defs_[it->second].place.object);
     Fields of(j, d.place, {"name", "tag", "active", "position", "rotation", "scale", "keep", "camera", "parent", "sprite",
@@ -391,7 +438,7 @@ void Loader::readObject(const json& j, Place place, std::optional<std::size_t> p
     defs_.push_back(std::move(d));
     if (const json* children = of.get("children")) {
         if (!children->is_array()) defs_[self].place.at("children").fail("needs a list of objects");
-        readObjects(*children, Place{&file_, {}, path + ".children"}, self, depth + 1);
+        readObjects(*children, Place{place.file, {}, path + ".children"}, self, depth + 1);
     }
 }
 

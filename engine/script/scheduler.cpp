@@ -43,6 +43,7 @@ void Scheduler::resume(Running& r) {
         r.stopped = true;
         return;
     }
+    r.waitsForCondition = static_cast<bool>(h.promise().condition);
     r.due = engine_->time() + h.promise().waitSeconds;
     r.frame = engine_->frame();
     r.order = nextOrder_++;
@@ -68,15 +69,29 @@ void Scheduler::update() {
     items.clear();
     for (auto& c : calls_)
         if (due(c.due, c.frame)) items.push_back({c.due, c.order, nullptr});
-    for (auto& r : sequences_)
-        if (!r->stopped && due(r->due, r->frame)) items.push_back({r->due, r->order, r.get()});
+    for (auto& r : sequences_) {
+        if (r->stopped) continue;
+        if (r->waitsForCondition) {
+            // Checked once per pass, before anything of this pass runs.
+            auto& condition = r->seq.handle().promise().condition;
+            if (engine_->guard(std::string(r->owner->typeName()) + "." + r->name, [&] {
+                    if (condition()) items.push_back({engine_->time(), r->order, r.get()});
+                }) == false)
+                r->stopped = true;
+            continue;
+        }
+        if (due(r->due, r->frame)) items.push_back({r->due, r->order, r.get()});
+    }
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return std::tie(a.due, a.order) < std::tie(b.due, b.order); });
     ++depth_;
     for (const Item& item : items) {
         if (item.seq) {
             // A sequence stopped by an earlier item of this pass stays stopped.
-            if (!item.seq->stopped && item.seq->order == item.order) resume(*item.seq);
+            if (!item.seq->stopped && item.seq->order == item.order) {
+                item.seq->seq.handle().promise().condition = nullptr;
+                resume(*item.seq);
+            }
             continue;
         }
         auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.order == item.order; });

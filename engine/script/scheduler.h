@@ -47,6 +47,7 @@ private:
         std::uint64_t order = 0;
         std::uint64_t frame = 0;
         bool stopped = false;
+        bool waitsForCondition = false;  // resumes when its until() condition holds, not at `due`
     };
     void resume(Running& r);
     bool due(double when, std::uint64_t frame) const;

@@ -10,6 +10,9 @@
 //       void start() override { startSequence("MainFunction"); }
 //   };
 //
+//   // one operation per method, named by the method itself:
+//   WashFruits::WashFruits() { JF_OPERATION(wheelButton); JF_OPERATION(fillTank); }
+//
 //   // one routine over a table of names:
 //   for (std::size_t i = 0; i < kApples.size(); ++i)
 //       expose(kApples[i], [this, i] { offer(i); });
@@ -19,6 +22,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -40,6 +44,16 @@ public:
     void exposeInt(std::string name, IntOperation op);
     // A sequence operation: calling it by name starts a new sequence of that name.
     void exposeSequence(std::string name, std::function<Sequence()> body);
+    // A method as the operation of the same name (use JF_OPERATION): a void
+    // method is a plain operation, a Sequence method a sequence.
+    template <class Self>
+    void exposeMethod(std::string name, void (Self::*method)()) {
+        expose(std::move(name), [this, method] { (static_cast<Self*>(this)->*method)(); });
+    }
+    template <class Self>
+    void exposeMethod(std::string name, Sequence (Self::*method)()) {
+        exposeSequence(std::move(name), [this, method] { return (static_cast<Self*>(this)->*method)(); });
+    }
     bool hasOperation(std::string_view name) const;
     bool takesInt(std::string_view name) const;
 
@@ -99,3 +113,7 @@ private:
 Script* scriptWithOperation(Object& object, std::string_view operation);
 
 }  // namespace engine
+
+// Registers the method `op` of the enclosing script as the operation "op":
+// the name cannot drift from the method it calls.
+#define JF_OPERATION(op) exposeMethod(#op, &std::remove_cvref_t<decltype(*this)>::op)

@@ -10,11 +10,15 @@
 //
 // A started sequence runs at once up to its first wait. A wait of s seconds
 // resumes in the first frame whose time has reached start + s (a wait of 0:
-// the next frame). A fault inside (a missing object) ends the sequence and is
-// reported as an "error" event.
+// the next frame). A wait for a condition,
+//   co_await until([this] { return count == 6; });
+// goes on at once when the condition already holds, and otherwise resumes in
+// the first frame whose scheduler pass sees it true. A fault inside (a
+// missing object) ends the sequence and is reported as an "error" event.
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "engine/script/coroutine.h"
@@ -25,6 +29,7 @@ class Sequence {
 public:
     struct promise_type {
         double waitSeconds = 0;
+        std::function<bool()> condition;  // set while the sequence waits for it
         std::exception_ptr fault;
         Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -67,5 +72,16 @@ struct Wait {
 };
 
 inline Wait wait(double seconds) { return Wait{seconds}; }
+
+struct Until {
+    std::function<bool()> condition;
+    bool await_ready() const { return condition(); }
+    void await_suspend(coro::coroutine_handle<Sequence::promise_type> h) {
+        h.promise().condition = std::move(condition);
+    }
+    void await_resume() const noexcept {}
+};
+
+inline Until until(std::function<bool()> condition) { return Until{std::move(condition)}; }
 
 }  // namespace engine

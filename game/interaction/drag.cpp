@@ -1,11 +1,13 @@
 #include "game/interaction/drag.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/data/component_registry.h"
+#include "game/interaction/fruit_kinds.h"
 
 namespace game {
 
@@ -29,15 +31,28 @@ struct Match {
 Match tags(std::vector<std::string> values) { return {Match::By::Tag, std::move(values)}; }
 Match names(std::vector<std::string> values) { return {Match::By::Name, std::move(values)}; }
 
-std::vector<std::string> numbered(std::string_view stem, int n) {
+std::vector<std::string> fruitsOf(const FruitKind& kind) {
     std::vector<std::string> out;
-    for (int i = 1; i <= n; ++i) out.push_back(std::string(stem) + std::to_string(i));
+    for (int n = 1; n <= kFruitsPerKind; ++n) out.push_back(kind.fruit(n));
     return out;
 }
 
-std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
+std::vector<std::string> allFruits() {
     std::vector<std::string> out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const FruitKind& kind : kFruitKinds)
+        for (auto& fruit : fruitsOf(kind)) out.push_back(std::move(fruit));
+    return out;
+}
+
+std::vector<std::string> baskets() {
+    std::vector<std::string> out;
+    for (const FruitKind& kind : kFruitKinds) out.emplace_back(kind.basket);
+    return out;
+}
+
+std::vector<std::string> fruitTags() {
+    std::vector<std::string> out;
+    for (const FruitKind& kind : kFruitKinds) out.emplace_back(kind.tag);
     return out;
 }
 
@@ -76,27 +91,28 @@ const std::vector<SceneRules>& rules() {
     static const std::vector<SceneRules> table = [] {
         const Orders raised{.object = 10}, resting{.object = 2};
         auto vessel = [](int order, std::string_view layer, int layerOrder) { return Orders{order, layer, layerOrder}; };
-        const auto fruits = join({numbered("apple", 4), numbered("orange", 4), numbered("strawbery", 4)});
+        // Scene 1 sorts each kind into its own basket: one zone and hint per kind.
+        std::vector<HoldRule> sortHolds;
+        std::vector<DropRule> sortDrops;
+        for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
+            static const std::array<std::string_view, 3> zones{"rect1", "rect2", "rect3"};
+            static const std::array<std::string_view, 3> hints{"indication1", "indication2", "indication3"};
+            sortHolds.push_back({tags({std::string(kFruitKinds[k].tag)}), raised, resting, hints[k]});
+            sortDrops.push_back({zones[k], names(fruitsOf(kFruitKinds[k])), resting, {}, false, hints[k]});
+        }
         return std::vector<SceneRules>{
-            {1,
-             "SelectFruits",
-             {{tags({"apples"}), raised, resting, "indication1"},
-              {tags({"oranges"}), raised, resting, "indication2"},
-              {tags({"strawbery"}), raised, resting, "indication3"}},
-             {{"rect1", names(numbered("apple", 4)), resting, {}, false, "indication1"},
-              {"rect2", names(numbered("orange", 4)), resting, {}, false, "indication2"},
-              {"rect3", names(numbered("strawbery", 4)), resting, {}, false, "indication3"}}},
+            {1, "SelectFruits", sortHolds, sortDrops},
             {4,
              "CuttingFruits",
-             {{tags({"apples", "oranges", "strawbery"}), raised, resting, "indication1"}},
-             {{"rect1", names(fruits), resting, {}, false, "indication1"}}},
+             {{tags(fruitTags()), raised, resting, "indication1"}},
+             {{"rect1", names(allFruits()), resting, {}, false, "indication1"}}},
             {5,
              "MixingIngredients",
              {{tags({"baskets"}), {}, {}, "indication1"},
               {names({"sugarPot"}), vessel(10, "sugarLayer", 11), vessel(4, "sugarLayer", 5), "indication1"},
               {names({"glassWater"}), vessel(10, "waterLayer", 11), vessel(4, "waterLayer", 5), "indication1"},
               {names({"glassLemon"}), vessel(10, "lemonLayer", 11), vessel(4, "lemonLayer", 5), "indication1"}},
-             {{"rect1", names({"basketApple", "basketOrange", "basketStrawbery"}), {}, {}, true, "indication1"},
+             {{"rect1", names(baskets()), {}, {}, true, "indication1"},
               {"rect1", names({"sugarPot"}), vessel(4, "sugarLayer", 5), {}, true, "indication1"},
               {"rect1", names({"glassWater"}), vessel(4, "waterLayer", 5), {}, true, "indication1"},
               {"rect1", names({"glassLemon"}), vessel(4, "lemonLayer", 5), {}, true, "indication1"}}},

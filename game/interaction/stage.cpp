@@ -12,29 +12,46 @@ using engine::Ease;
 
 constexpr int kIndications = 6;
 constexpr double kNextButtonDelay = 2;
+constexpr double kBubbleTime = 1;
+constexpr double kVoiceAfterShow = 1;
 
 std::string numbered(const char* stem, int i) { return stem + std::to_string(i); }
 
 }  // namespace
 
 StageScript::StageScript(StageConfig config) : config_(std::move(config)) {
-    expose("finalCelebrations", [this] { finalCelebrations(); });
-    expose("finalCelebrations2", [this] { finalCelebrations2(); });
-    expose("shownextButton", [this] { shownextButton(); });
-    expose("nextButton", [this] { nextButton(); });
-    expose("next", [this] { next(); });
-    expose("rotatewheels", [this] { rotatewheels(); });
-    expose("pauseWheels", [this] { pauseWheels(); });
-    expose("resumeWheels", [this] { resumeWheels(); });
-    expose("showIndications", [this] { showIndications(); });
+    JF_OPERATION(finalCelebrations);
+    JF_OPERATION(finalCelebrations2);
+    JF_OPERATION(shownextButton);
+    JF_OPERATION(nextButton);
+    JF_OPERATION(next);
+    JF_OPERATION(rotatewheels);
+    JF_OPERATION(pauseWheels);
+    JF_OPERATION(resumeWheels);
+    JF_OPERATION(showIndications);
+    for (std::size_t i = 0; i < config_.dialogue.size(); ++i) {
+        const DialogueRow& row = config_.dialogue[i];
+        if (!row.show.empty()) expose(row.show, [this, i] { showBubble(i); });
+        if (!row.voiceOp.empty()) expose(row.voiceOp, [this, i] { speakBubble(i); });
+        if (!row.remove.empty()) expose(row.remove, [this, i] { removeBubble(i); });
+    }
 }
 
 void StageScript::start() {
+    firstSteps();
     count = 0;
     enableButton("nextButton", false);
     hide("nextButton");
     for (const std::string& hint : config_.hints) hide(hint);
     opening();
+}
+
+void StageScript::update() {
+    if (!config_.completion || count != config_.completion->target) return;
+    const CountCheck& check = *config_.completion;
+    count = 0;
+    invoke(check.then, check.thenDelay);
+    invoke("finalCelebrations2", check.celebrateDelay);
 }
 
 void StageScript::finalCelebrations() {
@@ -84,18 +101,44 @@ void StageScript::showIndications() {
     for (int i = 1; i <= kIndications; ++i) enableButton(numbered("handleButton", i), true);
 }
 
-void StageScript::slideBubbleIn(std::string_view bubble, float y, std::string_view voiceOperation) {
-    move(bubble, {.y = y}, {.time = 1, .ease = Ease::OutElastic});
-    invoke(voiceOperation, 1);
+void StageScript::handOn(const std::string& operation, double delay) {
+    if (operation.empty()) return;
+    if (delay == kAtOnce)
+        call(operation);
+    else
+        invoke(operation, delay);
 }
 
-void StageScript::playVoice(std::string_view sound, std::string_view followUp, double delay) {
-    playSound(sound);
-    invoke(followUp, delay);
+void StageScript::showBubble(std::size_t row) {
+    const DialogueRow& d = config_.dialogue.at(row);
+    if (d.pausesWheels) pauseWheels();
+    move(d.bubble, {.y = d.yIn}, {.time = kBubbleTime, .ease = Ease::OutElastic});
+    invoke(d.voiceOp, kVoiceAfterShow);
 }
 
-void StageScript::slideBubbleOut(std::string_view bubble, float y) {
-    move(bubble, {.y = y}, {.time = 1, .ease = Ease::InElastic});
+void StageScript::speakBubble(std::size_t row) {
+    const DialogueRow& d = config_.dialogue.at(row);
+    playSound(d.voice);
+    handOn(d.afterVoice, d.afterVoiceDelay);
+}
+
+void StageScript::removeBubble(std::size_t row) {
+    const DialogueRow& d = config_.dialogue.at(row);
+    move(d.bubble, {.y = d.yOut}, {.time = kBubbleTime, .ease = Ease::InElastic});
+    handOn(d.afterRemove, d.afterRemoveDelay);
+}
+
+StageNames StageScript::familyNames() const {
+    StageNames names{.objects = {"nextButton", "TaskParticles"}, .sounds = {"finalSound"}};
+    names.objects.insert(names.objects.end(), config_.hints.begin(), config_.hints.end());
+    for (const DialogueRow& d : config_.dialogue) {
+        names.objects.push_back(d.bubble);
+        names.sounds.push_back(d.voice);
+        for (const std::string* op : {&d.voiceOp, &d.afterVoice, &d.afterRemove})
+            if (!op->empty()) names.operations.push_back(*op);
+    }
+    if (config_.completion) names.operations.push_back(config_.completion->then);
+    return names;
 }
 
 }  // namespace game

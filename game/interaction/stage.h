@@ -1,17 +1,24 @@
 // The family of operations every production stage carries: the opening that
-// puts the ending out of reach, the dialogue bubble, hint sprites, conveyor
+// puts the ending out of reach, the dialogue bubbles, hint sprites, conveyor
 // wheels, the counter, the celebrations, the next button and the load of the
-// following scene. Each stage derives from StageScript and keeps its own
-// constants (names, heights, delays) in its own unit.
+// following scene. A stage derives from StageScript, hands it its tables
+// (hints, bubbles, the completion check) and writes only its own
+// choreography. docs/stages.md walks through adding a stage.
 //
-//   class WashFruits : public StageScript {
-//   public:
-//       WashFruits() : StageScript({.index = 2, .hints = {"indication1", "indication2"}}) { ... }
-//       void opening() override { ... }
-//   };
+//   CuttingFruits::CuttingFruits()
+//       : StageScript({.index = 4, .hints = {"indication1", "indication2"},
+//                      .dialogue = {{.voiceOp = "playDialougeSound", .bubble = "msgDialouge",
+//                                    .voice = "cutFruits", .yIn = 1.54f, .afterVoice = "apple_1_Drag",
+//                                    .afterVoiceDelay = 3}}}) {
+//       JF_OPERATION(machineButton);
+//       JF_OPERATION(cuttingApple1);   // a Sequence method
+//   }
+//   void CuttingFruits::firstSteps() { showVideoAdvert(); }   // before the family's opening
+//   void CuttingFruits::opening() { showBubble(0); ... }      // after it
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,19 +31,59 @@ class Object;
 
 namespace game {
 
+// A follow-up delay meaning "in the same step", not after a frame.
+inline constexpr double kAtOnce = -1;
+
+// One dialogue bubble: its three steps (show, voice, remove) and what each
+// hands on to. An empty operation name registers no operation for that step.
+struct DialogueRow {
+    std::string show{};    // slides the bubble in; empty: the stage runs showBubble() itself
+    std::string voiceOp{};  // plays the voice line
+    std::string remove{};  // slides the bubble out
+    std::string bubble{};  // the bubble sprite
+    std::string voice{};   // the voice sound
+    float yIn = 0, yOut = 0;  // world heights on screen and parked
+    std::string afterVoice{};   // operation or sequence after the voice; empty: none
+    double afterVoiceDelay = 1;
+    std::string afterRemove{};  // operation or sequence after the remove; empty: none
+    double afterRemoveDelay = 1.5;
+    bool pausesWheels = false;  // the conveyor stands still while the bubble speaks
+};
+
+// The per-frame completion check: the frame that sees `count` at `target`
+// resets it and schedules the stage's ending, so it fires once per target.
+struct CountCheck {
+    int target = 6;
+    std::string then{};  // the stage's own ending operation
+    double thenDelay = 0;
+    double celebrateDelay = 0;  // finalCelebrations2
+};
+
 struct StageConfig {
     int index = 0;                        // the stage's build index; next loads index + 1
-    std::vector<std::string> hints;       // hint sprites hidden by the opening
+    std::vector<std::string> hints{};       // hint sprites hidden by the opening
+    std::vector<DialogueRow> dialogue{};    // the stage's bubbles, in the order they speak
+    std::optional<CountCheck> completion{};
     bool celebrationRevealsNext = false;  // the truck stage: finalCelebrations also reveals the next button
+};
+
+// The scene names a stage's code relies on; a test checks them against the
+// stage's scene file, so a typo fails there rather than in play.
+struct StageNames {
+    std::vector<std::string> objects{};     // found by name
+    std::vector<std::string> sounds{};      // objects that carry a sound
+    std::vector<std::string> operations{};  // called by name (delayed calls, tween callbacks, bindings)
+    std::vector<std::string> paths{};       // named paths of the scene
 };
 
 class StageScript : public engine::Script {
 public:
     explicit StageScript(StageConfig config);
 
-    // Opening of the family (next button disabled and transparent, hints
-    // hidden, count 0), then the stage's own opening.
+    // The stage's first steps, the family's opening (next button disabled and
+    // transparent, hints hidden, count 0), then the stage's own opening.
     void start() override;
+    void update() override;  // the completion check, where the stage has one
 
     // --- family members (also exposed by name) ---
     void finalCelebrations();   // particles "TaskParticles", sound "finalSound"
@@ -49,20 +96,27 @@ public:
     void resumeWheels();
     void showIndications();     // "indication1".."indication6" shown, "handleButton1".."handleButton6" enabled
 
-    // Dialogue steps, each with the stage's own values.
-    void slideBubbleIn(std::string_view bubble, float y, std::string_view voiceOperation);  // 1 s easeOutElastic, voice after 1 s
-    void playVoice(std::string_view sound, std::string_view followUp, double delay);
-    void slideBubbleOut(std::string_view bubble, float y);  // 1 s easeInElastic
+    // The dialogue steps of bubble `row` of the config.
+    void showBubble(std::size_t row);
+    void speakBubble(std::size_t row);
+    void removeBubble(std::size_t row);
+
+    // The names this stage's code uses, besides the family's own.
+    virtual StageNames declaredNames() const { return {}; }
+    // The family's names for this stage's config (bubbles, hints, the next button...).
+    StageNames familyNames() const;
 
     const StageConfig& config() const { return config_; }
     std::int32_t count = 0;
-    std::vector<engine::Object*> wheels;
+    std::vector<engine::Object*> wheels{};
 
 protected:
+    virtual void firstSteps() {}
     virtual void opening() = 0;
 
 private:
     void findWheels();
+    void handOn(const std::string& operation, double delay);
     StageConfig config_;
 };
 

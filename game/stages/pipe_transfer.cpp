@@ -37,10 +37,22 @@ constexpr std::string_view kPath = "path1";
 }  // namespace
 
 Scene_4::Scene_4() : StageScript({.index = 3, .hints = {"indication1"}}) {
-    expose("indication1", [this] { indication1(); });
-    expose("leverButton", [this] { leverButton(); });
+    JF_OPERATION(indication1);
+    JF_OPERATION(leverButton);
     for (std::size_t k = 0; k < kPulls.size(); ++k)
         exposeSequence(std::string(kPulls[k].sequence), [this, k] { return sendFruits(k); });
+}
+
+StageNames Scene_4::declaredNames() const {
+    StageNames names{.objects = {"pipeLever"},
+                     .sounds = {"arrivalSound"},
+                     .operations = {"indication1"},
+                     .paths = {std::string(kPath)}};
+    for (const PullRow& row : kPulls) {
+        names.objects.emplace_back(row.basket);
+        names.objects.insert(names.objects.end(), row.fruits.begin(), row.fruits.end());
+    }
+    return names;
 }
 
 void Scene_4::opening() {

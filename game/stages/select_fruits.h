@@ -12,10 +12,10 @@ class SelectFruits : public StageScript {
 public:
     SelectFruits();
     std::string_view typeName() const override { return "SelectFruits"; }
-
-    void playDialougeSound();
+    StageNames declaredNames() const override;
 
 protected:
+    void firstSteps() override;
     void opening() override;
 
 private:

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "game/stages/offer.h"
+#include "game/interaction/offer.h"
 
 namespace game {
 
@@ -37,22 +37,33 @@ constexpr float kBasketAtTank = -0.5f, kBasketGone = -6.15f;
 
 std::string actionOf(std::string_view basket) { return std::string(basket) + "Action"; }
 
+StageConfig stageConfig() {
+    return {.index = 2,
+            .hints = {"indication1", "indication2", "indication3", "indication4"},
+            .dialogue = {{.voiceOp = "playDialougeSound",
+                          .remove = "removeMsgDialouge",
+                          .bubble = "msgDialouge",
+                          .voice = "washFruits",
+                          .yIn = kBubbleIn,
+                          .yOut = kBubbleOut,
+                          .afterVoice = "removeMsgDialouge",
+                          .afterRemove = "showBasketApple",
+                          .afterRemoveDelay = kAtOnce}}};
+}
+
 }  // namespace
 
-WashFruits::WashFruits()
-    : StageScript({.index = 2, .hints = {"indication1", "indication2", "indication3", "indication4"}}) {
-    expose("playDialougeSound", [this] { playDialougeSound(); });
-    expose("removeMsgDialouge", [this] { removeMsgDialouge(); });
-    expose("indication1", [this] { indication1(); });
-    expose("wheelButton", [this] { wheelButton(); });
-    expose("pauseWheelButton", [this] { pauseWheelButton(); });
-    expose("washButton", [this] { washButton(); });
-    expose("indication3", [this] { indication3(); });
-    expose("indication4", [this] { indication4(); });
-    expose("wheelButton2", [this] { wheelButton2(); });
-    exposeSequence("showBasketApple", [this] { return showBasketApple(); });
-    exposeSequence("fillTank", [this] { return fillTank(); });
-    exposeSequence("wheelButton2Action", [this] { return wheelButton2Action(); });
+WashFruits::WashFruits() : StageScript(stageConfig()) {
+    JF_OPERATION(indication1);
+    JF_OPERATION(wheelButton);
+    JF_OPERATION(pauseWheelButton);
+    JF_OPERATION(washButton);
+    JF_OPERATION(indication3);
+    JF_OPERATION(indication4);
+    JF_OPERATION(wheelButton2);
+    JF_OPERATION(showBasketApple);
+    JF_OPERATION(fillTank);
+    JF_OPERATION(wheelButton2Action);
     for (std::size_t b = 0; b < kBaskets.size(); ++b) {
         expose(std::string(kBaskets[b].basket), [this, b] { tapBasket(b); });
         exposeSequence(actionOf(kBaskets[b].basket), [this, b] { return tipBasket(b); });
@@ -64,14 +75,20 @@ void WashFruits::opening() {
     for (auto button : kButtonsOffAtStart) enableButton(button, false);
     hide("waterAnimation");
     hide("bubbleAnimation");
-    slideBubbleIn("msgDialouge", kBubbleIn, "playDialougeSound");
+    showBubble(0);
 }
 
-void WashFruits::playDialougeSound() { playVoice("washFruits", "removeMsgDialouge", 1); }
-
-void WashFruits::removeMsgDialouge() {
-    slideBubbleOut("msgDialouge", kBubbleOut);
-    startSequence("showBasketApple");
+StageNames WashFruits::declaredNames() const {
+    StageNames names{.objects = {"wheelButton", "wheelButton2", "washButton", "waterAnimation", "bubbleAnimation",
+                                 "DepthMask", "waterParticles"},
+                     .sounds = {"arrivalSound", "waterSound", "waterSplash"},
+                     .operations = {"pauseWheelButton", "indication3", "indication4"}};
+    for (const BasketRow& row : kBaskets) {
+        names.objects.emplace_back(row.basket);
+        names.objects.insert(names.objects.end(), row.fruits.begin(), row.fruits.end());
+    }
+    names.objects.insert(names.objects.end(), kTankLayers.begin(), kTankLayers.end());
+    return names;
 }
 
 engine::Sequence WashFruits::showBasketApple() {

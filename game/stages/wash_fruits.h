@@ -14,9 +14,8 @@ class WashFruits : public StageScript {
 public:
     WashFruits();
     std::string_view typeName() const override { return "WashFruits"; }
+    StageNames declaredNames() const override;
 
-    void playDialougeSound();
-    void removeMsgDialouge();
     void indication1();
     void wheelButton();
     void pauseWheelButton();

@@ -243,6 +243,56 @@ std::filesystem::path writeList(const std::string& text) {
     return dir;
 }
 
+// Shared scene data: a block's objects join the scene, a scene object of the
+// same name replaces the block's, and every fault names the file it is in.
+class SceneBlocks : public SceneLoader {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jf-blocks-" + std::to_string(::getpid()));
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "blocks");
+        write("blocks/family.json", R"({"objects": [{"name": "a", "position": [1, 2]}, {"name": "b"}]})");
+        write("blocks/broken.json", R"({"objects": [{"name": "c", "colour": 1}]})");
+        write("blocks/notjson.json", "{");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
+    // Builds `text` as the scene file dir/scene.json; the loader's message, or empty.
+    std::string load(const std::string& text, engine::Scene& scene) {
+        try {
+            engine::buildScene(h.engine(), scene, text, (dir / "scene.json").string());
+        } catch (const engine::SceneError& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(SceneBlocks, BlockObjectsJoinAndSceneObjectsOfTheSameNameReplaceThem) {
+    engine::Scene scene(h.engine(), 0, "");
+    ASSERT_EQ(load(R"({"index": 0, "blocks": ["family"], "objects": [{"name": "b", "position": [5, 0]}]})", scene),
+              "");
+    expectNear(scene.find("a").position(), {1, 2, 0});
+    expectNear(scene.find("b").position(), {5, 0, 0});
+}
+
+TEST_F(SceneBlocks, FaultsNameTheBlockOrTheSceneFile) {
+    struct Case {
+        std::string blocks, wants;
+    } cases[] = {
+        {R"(["nosuch"])", "nosuch.json"},
+        {R"(["../blocks/family"])", "is not a block name"},
+        {R"(["notjson"])", "notjson.json: not valid JSON"},
+        {R"(["broken"])", "broken.json: object \"c\""},
+        {R"("family")", "blocks: needs a list"},
+        {R"(["family", "family"])", "duplicate name"},
+    };
+    for (const Case& c : cases) {
+        engine::Scene scene(h.engine(), 0, "");
+        std::string message = load(R"({"index": 0, "blocks": )" + c.blocks + R"(, "objects": []})", scene);
+        EXPECT_NE(message.find(c.wants), std::string::npos) << c.blocks << " -> " << message;
+    }
+}
+
 TEST(SceneList, RejectsBadListsNamingTheEntry) {
     struct Case { std::string text; std::string said; };
     const Case cases[] = {

@@ -3,6 +3,7 @@
 namespace {
 
 using engine::Sequence;
+using engine::until;
 using engine::wait;
 using jftest::Mark;
 
@@ -48,6 +49,16 @@ public:
         stopSequences("loop1");
         mark("mixed");
     }
+    // Waits for a condition, as the jar stages wait for their count.
+    Sequence untilCount(int target) {
+        mark("waiting");
+        co_await until([this, target] { return counter == target; });
+        mark("seen");
+    }
+    Sequence untilGhost() {
+        co_await until([this] { return find("ghost").name().empty(); });
+        mark("never");
+    }
     Sequence selfStop() {
         mark("a");
         stopSequences("selfStop");
@@ -62,6 +73,7 @@ public:
         mark("never");
     }
     int blinks = 0;
+    int counter = 0;
 };
 
 class SequenceTest : public jftest::EngineTest {
@@ -238,6 +250,49 @@ TEST_F(SequenceTest, DestroyedScriptObject) {
     EXPECT_EQ(engine.scheduler().runningSequences(), 0u);
     EXPECT_EQ(engine.scheduler().pendingCalls(), 0u);
     advance(1);
+}
+
+}  // namespace
+
+namespace {
+
+// A wait for a condition goes on at once when it already holds, and otherwise
+// in the first frame whose pass sees it hold: never later, never in the frame
+// the wait began.
+TEST_F(SequenceTest, UntilResumesInTheFrameThatSeesItsCondition) {
+    struct Case {
+        int target;
+        int setAtFrame;  // the counter reaches the target before this frame's pass; -1: already there
+        std::vector<std::uint64_t> seen;
+    } cases[] = {{0, -1, {0}}, {3, 1, {1}}, {3, 40, {40}}, {3, 1000, {}}};
+    for (const Case& c : cases) {
+        choreo.marks.clear();
+        choreo.counter = c.setAtFrame < 0 ? c.target : 0;
+        const std::uint64_t start = engine.frame();
+        choreo.startSequence("until", choreo.untilCount(c.target));
+        for (int i = 0; i < 120; ++i) {
+            if (static_cast<int>(engine.frame() - start) + 1 == c.setAtFrame) choreo.counter = c.target;
+            engine.step();
+        }
+        std::vector<std::uint64_t> seen;
+        for (std::uint64_t f : framesOf("seen")) seen.push_back(f - start);
+        EXPECT_EQ(seen, c.seen) << "target " << c.target << " set at frame " << c.setAtFrame;
+        choreo.stopSequences("until");
+    }
+}
+
+TEST_F(SequenceTest, UntilOnAStoppedSequenceOrAFaultyConditionNeverResumes) {
+    choreo.startSequence("until", choreo.untilCount(1));
+    choreo.stopSequences("until");
+    choreo.counter = 1;
+    advance(0.5);
+    EXPECT_EQ(count("seen"), 0);
+    choreo.startSequence("ghostly-until", choreo.untilGhost());
+    advance(0.5);
+    EXPECT_EQ(count("never"), 0);
+    ASSERT_EQ(errors().size(), 1u) << "one error for the missing object, then the sequence is gone";
+    EXPECT_NE(errors()[0].find("ghost"), std::string::npos);
+    EXPECT_EQ(engine.scheduler().runningSequences(), 0u);
 }
 
 }  // namespace

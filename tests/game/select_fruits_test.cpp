@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/stages/select_fruits.h"
+#include "tests/game/shell_fixture.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -131,6 +133,41 @@ TEST(SelectFruits, AnAppleLetGoOnTheOrangeBasketGoesBackAndStaysOnOffer) {
     // A second try into its own basket is taken.
     ASSERT_TRUE(s.h.drag("apple1", "rect1", 0.3));
     EXPECT_EQ(s.at("apple1").getComponent<game::DragController>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::ptrdiff_t firstIndex(const std::vector<engine::Event>& events, std::string_view type, std::string_view name = {}) {
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].type == type && (name.empty() || events[i].fields.value("name", "") == name))
+            return static_cast<std::ptrdiff_t>(i);
+    return -1;
+}
+
+// The start of progression is the stage's very first step: before the family
+// hides the next button, and even where the scene data lacks that button.
+TEST(SelectFruits, ReportsTheStartOfProgressionFirst) {
+    shelltest::Launch run;
+    ASSERT_TRUE(run.h.loadScene(1));
+    run.h.step();
+    const auto& events = run.h.events();
+    const auto report = firstIndex(events, "analytics");
+    ASSERT_GE(report, 0);
+    EXPECT_EQ(events[report].fields.value("status", ""), "start");
+    const auto next = firstIndex(events, "button", "nextButton");
+    ASSERT_GE(next, 0);
+    EXPECT_LT(report, next);
+}
+
+TEST(SelectFruits, ReportsTheStartOfProgressionWithoutANextButton) {
+    shelltest::Launch run;
+    engine::Scene& scene = run.h.engine().startEmptyScene(1, "SelectFruits");
+    scene.create("SelectFruits").addComponent<game::SelectFruits>();
+    run.h.step();
+    EXPECT_EQ(run.count("analytics", {{"status", "start"}}), 1) << "reported although \"nextButton\" is missing";
+    EXPECT_FALSE(run.h.errors().empty()) << "the missing button is still a fault of the scene data";
 }
 
 }  // namespace

@@ -10,19 +10,49 @@ namespace {
 class TinyStage : public game::StageScript {
 public:
     explicit TinyStage(game::StageConfig c) : StageScript(std::move(c)) {
-        expose("voice", [this] { playVoice("voiceLine", "afterVoice", 1); });
         expose("afterVoice", [this] { ++followUps; });
+        expose("afterRemove", [this] { afterRemoveAt = engine().frame(); });
+        expose("ending", [this] { endingAt = engine().time(); });
     }
     std::string_view typeName() const override { return "TinyStage"; }
     int openings = 0, followUps = 0;
+    std::uint64_t afterRemoveAt = 0;
+    double endingAt = -1;
+    bool nextEnabledAtFirstSteps = true;
     engine::Colour nextColourAtOpening;
 
 protected:
+    void firstSteps() override { nextEnabledAtFirstSteps = find("nextButton").button()->enabled(); }
     void opening() override {
         ++openings;
         nextColourAtOpening = find("nextButton").sprite()->colour();
     }
 };
+
+// Two bubbles: the first hands on after the usual delays, the second pauses
+// the conveyor and hands on in the same step as its removal.
+game::StageConfig talkingStage() {
+    return {.index = 10,
+            .dialogue = {{.show = "showMsgDialouge1",
+                          .voiceOp = "playDialougeSound",
+                          .remove = "removeMsgDialouge1",
+                          .bubble = "bubble",
+                          .voice = "voiceLine",
+                          .yIn = 1.4f,
+                          .yOut = 3.9f,
+                          .afterVoice = "afterVoice",
+                          .afterRemove = "afterRemove"},
+                         {.show = "showMsgDialouge2",
+                          .voiceOp = "playDialougeSound2",
+                          .remove = "removeMsgDialouge2",
+                          .bubble = "bubble",
+                          .voice = "voiceLine",
+                          .yIn = 1.5f,
+                          .yOut = 3.9f,
+                          .afterRemove = "afterRemove",
+                          .afterRemoveDelay = game::kAtOnce,
+                          .pausesWheels = true}}};
+}
 
 struct Stage {
     explicit Stage(game::StageConfig config = {.index = 10, .hints = {"indication1", "indication2"}}) {
@@ -140,20 +170,67 @@ TEST(StageFamily, ShowIndicationsShowsSixHintsAndEnablesSixHandles) {
     }
 }
 
-TEST(StageFamily, DialogueStepsKeepTheUsualTimes) {
+TEST(StageFamily, FirstStepsComeBeforeTheFamilysOpening) {
     Stage s;
+    EXPECT_TRUE(s.stage->nextEnabledAtFirstSteps);
+    EXPECT_FALSE(s.h->object("nextButton").button()->enabled());
+}
+
+TEST(StageFamily, DialogueRowsRegisterTheirStepsAndKeepTheUsualTimes) {
+    Stage s(talkingStage());
+    for (const char* op : {"showMsgDialouge1", "playDialougeSound", "removeMsgDialouge1", "showMsgDialouge2",
+                           "playDialougeSound2", "removeMsgDialouge2"})
+        EXPECT_TRUE(s.stage->hasOperation(op)) << op;
     double t0 = s.h->engine().time();
-    s.stage->slideBubbleIn("bubble", 1.4f, "voice");
+    s.stage->call("showMsgDialouge1");
     s.h->stepSeconds(1);
     EXPECT_NEAR(s.h->object("bubble").position().y, 1.4, 1e-3);
     EXPECT_TRUE(s.h->saw("sound", {{"name", "voiceLine"}, {"action", "play"}}));
     EXPECT_EQ(s.stage->followUps, 0);
     s.h->stepSeconds(1);
     EXPECT_EQ(s.stage->followUps, 1);
-    s.stage->slideBubbleOut("bubble", 3.9f);
+    s.stage->call("removeMsgDialouge1");
     s.h->stepSeconds(1);
     EXPECT_NEAR(s.h->object("bubble").position().y, 3.9, 1e-3);
     EXPECT_NEAR(s.h->engine().time() - t0, 3, 1.5 / 60);
+    EXPECT_EQ(s.stage->afterRemoveAt, 0u) << "the next step waits 1.5 s after the removal starts";
+    s.h->stepSeconds(0.5);
+    EXPECT_NE(s.stage->afterRemoveAt, 0u);
+}
+
+TEST(StageFamily, ABubbleCanPauseTheConveyorAndHandOnAtOnce) {
+    Stage s(talkingStage());
+    s.addWheels(1);
+    s.stage->call("rotatewheels");
+    s.h->stepSeconds(0.5);
+    s.stage->call("showMsgDialouge2");
+    EXPECT_TRUE(s.h->saw("sound", {{"name", "dragingChain"}, {"action", "stop"}}));
+    float stopped = s.h->object("wheel0").localEuler().z;
+    s.h->stepSeconds(1);
+    EXPECT_EQ(s.h->object("wheel0").localEuler().z, stopped);
+    s.stage->call("removeMsgDialouge2");
+    EXPECT_EQ(s.stage->afterRemoveAt, s.h->engine().frame()) << "handed on in the removal's own step";
+}
+
+TEST(StageFamily, CountCheckFiresOnceInTheFrameThatSeesTheTarget) {
+    game::StageConfig config{.index = 10,
+                             .completion = game::CountCheck{.target = 6, .then = "ending", .thenDelay = 5,
+                                                            .celebrateDelay = 4}};
+    Stage s(config);
+    s.stage->count = 5;
+    s.h->stepSeconds(1);
+    EXPECT_EQ(s.stage->count, 5);
+    s.stage->count = 6;
+    s.h->step();
+    const double seen = s.h->engine().time();
+    EXPECT_EQ(s.stage->count, 0);
+    std::size_t mark = s.h->mark();
+    s.h->stepSeconds(6);
+    EXPECT_NEAR(s.stage->endingAt - seen, 5, 1.5 / 60);
+    auto celebrations = s.h->find("sound", {{"name", "finalSound"}, {"action", "play"}}, mark);
+    ASSERT_EQ(celebrations.size(), 1u) << "the check fires once";
+    EXPECT_NEAR(celebrations.front().t - seen, 4, 1.5 / 60);
+    EXPECT_EQ(s.stage->count, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/stages/offer.h"
+#include "game/interaction/offer.h"
 
 #include "engine/core/object.h"
 #include "game/interaction/drag.h"

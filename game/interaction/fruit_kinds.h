@@ -1,0 +1,44 @@
+// The three kinds of fruit that travel down the line, with the names every
+// stage and the drag rules derive from them: "apple3", "applePiece7",
+// "ApplePieces", "apple_3_Drag", "basketApple".
+//
+//   for (const FruitKind& kind : kFruitKinds) exposeOffers(*this, kind);
+//   find(kFruitKinds[1].fruit(2));  // "orange2"
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Script;
+}
+
+namespace game {
+
+struct FruitKind {
+    std::string_view kind;    // "apple": the stem of the fruit and piece names
+    std::string_view tag;     // the tag the drag rules take the kind's fruit by
+    std::string_view title;   // "Apple": the stem inside camel-case names ("cuttingApple1")
+    std::string_view basket;  // the kind's basket
+
+    std::string fruit(int n) const { return std::string(kind) + std::to_string(n); }
+    std::string piece(int n) const { return std::string(kind) + "Piece" + std::to_string(n); }
+    std::string pieces() const { return std::string(title) + "Pieces"; }
+    std::string offer(int n) const { return std::string(kind) + "_" + std::to_string(n) + "_Drag"; }
+};
+
+inline constexpr int kFruitsPerKind = 4;
+
+// In the order the line handles them.
+inline constexpr std::array<FruitKind, 3> kFruitKinds{{
+    {"apple", "apples", "Apple", "basketApple"},
+    {"orange", "oranges", "Orange", "basketOrange"},
+    {"strawbery", "strawbery", "Strawbery", "basketStrawbery"},
+}};
+
+// Registers "<kind>_1_Drag" .. "<kind>_4_Drag" on the stage: each offers that
+// fruit (the drag component with its pulse).
+void exposeOffers(engine::Script& stage, const FruitKind& kind);
+
+}  // namespace game
