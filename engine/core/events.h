@@ -31,6 +31,7 @@ public:
     using Listener = std::function<void(const Event&)>;
 
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    // Texts that are not valid UTF-8 (a broken file's bytes) arrive with U+FFFD in place of each bad byte.
     void emit(std::string type, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
 
     // Recording is on by default; long interactive sessions may turn it off.

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/events.h"
+
+namespace {
+
+// Bytes from a broken file reach messages and names; a trace line must still be JSON.
+TEST(Events, TextsThatAreNotUtf8BecomeReplacementCharacters) {
+    struct Case { const char* what; std::string in, out; };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"plain", "apple1", "apple1"},
+        {"valid multibyte", "fr\xC3\xBCh \xE2\x82\xAC \xF0\x9F\x8D\x93", "fr\xC3\xBCh \xE2\x82\xAC \xF0\x9F\x8D\x93"},
+        {"stray byte", "apple\xFF", "apple" + r},
+        {"lone continuation", "\x80x", r + "x"},
+        {"cut short at the end", "a\xE2\x82", "a" + r + r},
+        {"overlong slash", "\xC0\xAF", r + r},
+        {"overlong three bytes", "\xE0\x80\xAF", r + r + r},
+        {"surrogate", "\xED\xA0\x80", r + r + r},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"nul kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Events events;
+        std::string line;
+        events.listen([&](const engine::Event& e) { line = e.toJsonLine(); });
+        events.emit("error", {{"message", c.in}, {"nested", {{"list", {c.in}}}}, {c.in, 1}});
+        const engine::Event& e = events.recorded().back();
+        EXPECT_EQ(e.fields["message"], c.out);
+        EXPECT_EQ(e.fields["nested"]["list"][0], c.out);
+        EXPECT_TRUE(e.fields.contains(c.out));
+        EXPECT_EQ(nlohmann::json::parse(line)["message"], c.out);
+    }
+}
+
+}  // namespace
