@@ -32,6 +32,9 @@ constexpr int kMaxDepth = 32;
 // Particle counts beyond these would stall a frame rather than show anything.
 constexpr double kMaxRate = 1000;
 constexpr int kMaxBurst = 1000;
+// An emitter never holds more than this many live particles, nor keeps one longer.
+constexpr float kMaxLifetime = 10;
+constexpr double kMaxLiveParticles = 2000;
 
 // Where a value sits, for messages: the file, the object (if any) and the field.
 struct Place {
@@ -42,12 +45,13 @@ struct Place {
     Place at(const std::string& key) const { return {file, object, field.empty() ? key : field + "." + key}; }
     Place item(std::size_t i) const { return {file, object, field + "[" + std::to_string(i) + "]"}; }
 
-    [[noreturn]] void fail(const std::string& reason) const {
+    std::string message(const std::string& reason) const {
         std::string msg = *file + ": ";
         if (!object.empty()) msg += object + ": ";
         if (!field.empty()) msg += field + ": ";
-        throw SceneError(msg + reason);
+        return msg + reason;
     }
+    [[noreturn]] void fail(const std::string& reason) const { throw SceneError(message(reason)); }
 };
 
 // A JSON object whose keys are checked against the ones its kind allows.
@@ -500,6 +504,17 @@ void Loader::readParticles(ObjectDef& d, const Fields& f) {
     if (const json* v = f.get("lifetime")) {
         std::tie(p.lifetimeMin, p.lifetimeMax) = rangeOf(*v, f.at("lifetime"));
         if (p.lifetimeMin <= 0) f.at("lifetime").fail("lifetimes must be positive");
+        if (p.lifetimeMax > kMaxLifetime) {
+            p.lifetimeMax = kMaxLifetime;
+            p.lifetimeMin = std::min(p.lifetimeMin, kMaxLifetime);
+            engine_.log(LogLevel::Warning, f.at("lifetime").message("capped at " + std::to_string(static_cast<int>(kMaxLifetime)) + " s"));
+        }
+    }
+    if (double live = p.rate * p.lifetimeMax + p.burst; live > kMaxLiveParticles) {
+        p.rate = static_cast<float>(std::max(0.0, (kMaxLiveParticles - p.burst) / p.lifetimeMax));
+        std::ostringstream why;
+        why << "capped at " << p.rate << " per second so that at most " << kMaxLiveParticles << " particles live at once";
+        engine_.log(LogLevel::Warning, f.at("rate").message(why.str()));
     }
     if (const json* v = f.get("speed")) std::tie(p.speedMin, p.speedMax) = rangeOf(*v, f.at("speed"));
     if (const json* v = f.get("angle")) std::tie(p.angleMin, p.angleMax) = rangeOf(*v, f.at("angle"));

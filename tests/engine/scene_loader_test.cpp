@@ -225,6 +225,38 @@ TEST_F(SceneLoader, RejectsBadScenesNamingFileObjectAndField) {
     }
 }
 
+// A flood of particles would grow memory and frame time for ever: the loader caps it and says so.
+TEST_F(SceneLoader, ParticleFloodsAreCappedWithAWarning) {
+    struct Case { const char* what; const char* particles; float rate, lifetimeMin, lifetimeMax; std::vector<std::string> said; };
+    const Case cases[] = {
+        {"endless lifetime", R"("rate":1000,"lifetime":[1,1e6])", 200, 1, 10,
+         {"broken.json: object \"a\" (objects[0]): particles.lifetime: capped at 10 s",
+          "particles.rate: capped at 200 per second so that at most 2000 particles live at once"}},
+        {"only long lives", R"("rate":1,"lifetime":[20,30])", 1, 10, 10, {"particles.lifetime: capped at 10 s"}},
+        {"rate and burst together", R"("rate":1000,"burst":500,"lifetime":[1,2])", 750, 1, 2, {"particles.rate: capped at 750 per second"}},
+        {"within bounds", R"("rate":1000,"burst":1000,"lifetime":[0.5,1])", 1000, 0.5f, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t before = h.engine().events().ofType("log").size();
+        engine::Scene scene(h.engine(), 0, "");
+        engine::buildScene(h.engine(), scene,
+                           std::string(R"({"index":0,"objects":[{"name":"a","particles":{"image":"particle_star",)") + c.particles + "}}]}",
+                           "broken.json");
+        const engine::ParticleDef& p = scene.find("a").particles()->def();
+        EXPECT_FLOAT_EQ(p.rate, c.rate);
+        EXPECT_FLOAT_EQ(p.lifetimeMin, c.lifetimeMin);
+        EXPECT_FLOAT_EQ(p.lifetimeMax, c.lifetimeMax);
+        auto logs = h.engine().events().ofType("log");
+        ASSERT_EQ(logs.size() - before, c.said.size());
+        for (std::size_t i = 0; i < c.said.size(); ++i) {
+            const engine::Event& e = logs[before + i];
+            EXPECT_EQ(e.fields["level"], "warning");
+            EXPECT_NE(e.fields["message"].get<std::string>().find(c.said[i]), std::string::npos) << e.fields["message"];
+        }
+    }
+}
+
 TEST_F(SceneLoader, FixtureFilesOfTheFuzzCorpusLoadOrFailCleanly) {
     const std::filesystem::path dir = std::filesystem::path(JF_TEST_DATA) / "scenes";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
