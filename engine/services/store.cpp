@@ -1,6 +1,8 @@
 #include "engine/services/store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,10 +20,8 @@ namespace engine {
 
 namespace {
 
-void reportError(Events* events, const std::string& message) {
-    if (events) events->emit("log", {{"level", "error"}, {"message", message}});
-    std::cerr << "[store] error: " << message << '\n';
-}
+// Far more than a store of named integers ever holds.
+constexpr off_t kMaxFileBytes = 1 << 20;
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -30,39 +31,46 @@ bool writeAll(int fd, const std::string& data) {
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-void syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool readFile(const std::filesystem::path& file, std::string& out) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool readAll(int fd, std::string& out) {
     char buffer[4096];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        if (n == 0) break;
+        if (n < 0) return false;
+        if (n == 0) return true;
         out.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return true;
 }
+
+// Holds the folder open: an exclusive lock while the file is read, merged and
+// replaced (other instances wait for it), and the fsync that makes the rename durable.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    void sync() const {
+        if (fd_ >= 0) ::fsync(fd_);
+    }
+
+private:
+    int fd_;
+};
 
 bool fitsInt32(const nlohmann::json& v) {
     if (!v.is_number_integer()) return false;
@@ -77,7 +85,31 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const char* 
     return p;
 }
 
+// Replaces `file` by `data` through a temporary beside it; the reason on failure.
+std::optional<std::string> replaceFile(const std::filesystem::path& file, const std::string& data) {
+    std::filesystem::path tmp = withSuffix(file, ".tmp");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errnoText();
+    std::optional<std::string> why;
+    if (!writeAll(fd, data) || ::fsync(fd) != 0) why = errnoText();
+    if (::close(fd) != 0 && !why) why = errnoText();
+    if (!why && ::rename(tmp.c_str(), file.c_str()) != 0) why = errnoText();
+    if (why) {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+    }
+    return why;
+}
+
 }  // namespace
+
+// What the file on disk holds right now.
+struct Store::Reading {
+    enum class Kind { Missing, Values, Corrupt, Unreadable } kind = Kind::Missing;
+    std::map<std::string, std::int32_t> values;
+    std::vector<std::string> badKeys;  // values that are not 32-bit integers
+    std::string problem;               // for Corrupt and Unreadable
+};
 
 Store::Store(std::filesystem::path file, Events* events) : file_(std::move(file)), events_(events) {
     if (!file_.empty()) load();
@@ -92,80 +124,134 @@ std::int32_t Store::get(const std::string& key, std::int32_t fallback) const {
 
 void Store::set(const std::string& key, std::int32_t value) {
     values_[key] = value;
-    if (write() && onWritten_) onWritten_();
     if (events_) events_->emit("store", {{"key", key}, {"value", value}});
+    if (file_.empty()) return;
+    pending_.insert(key);
+    if (requestFlush_)
+        requestFlush_();
+    else
+        flush();
+}
+
+void Store::report(const std::string& message) const {
+    if (events_) events_->emit("error", {{"message", message}});
+    std::cerr << "[store] error: " << message << '\n';
+}
+
+Store::Reading Store::read() const {
+    Reading r;
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) {
+        if (errno == ENOENT) return r;
+        r.kind = Reading::Kind::Unreadable;
+        r.problem = "cannot be read: " + errnoText();
+        return r;
+    }
+    r.kind = Reading::Kind::Unreadable;
+    if (S_ISDIR(st.st_mode)) {
+        r.problem = "is a folder, not a file";
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.problem = "is not a regular file";
+        return r;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        r.problem = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return r;
+    }
+    std::string text;
+    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    bool readable = fd >= 0 && readAll(fd, text);
+    if (!readable) r.problem = "cannot be read: " + errnoText();
+    if (fd >= 0) ::close(fd);
+    if (!readable) return r;
+
+    r.kind = Reading::Kind::Corrupt;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (text.empty()) {
+        r.problem = "is empty";
+    } else if (doc.is_discarded()) {
+        r.problem = "is not valid JSON";
+    } else if (!doc.is_object()) {
+        r.problem = "is not a JSON object of named integers";
+    } else {
+        r.kind = Reading::Kind::Values;
+        for (auto& [key, v] : doc.items()) {
+            if (fitsInt32(v))
+                r.values[key] = static_cast<std::int32_t>(v.get<std::int64_t>());
+            else
+                r.badKeys.push_back(key);
+        }
+    }
+    return r;
 }
 
 void Store::load() {
     std::error_code ec;
     // A temporary left by a write that never finished holds nothing confirmed.
     std::filesystem::remove(withSuffix(file_, ".tmp"), ec);
-    if (!std::filesystem::exists(file_, ec) && !ec) return;
-
-    std::string problem;
-    std::map<std::string, std::int32_t> values;
-    std::string text;
-    bool readable = readFile(file_, text);
-    if (!readable) {
-        problem = std::filesystem::is_directory(file_, ec) ? "is a folder, not a file" : "cannot be read: " + errnoText();
-    } else if (text.empty()) {
-        problem = "is empty";
-    } else {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            problem = "is not valid JSON";
-        } else if (!doc.is_object()) {
-            problem = "is not a JSON object of named integers";
-        } else {
-            for (auto& [key, v] : doc.items()) {
-                if (!fitsInt32(v)) {
-                    problem = "holds \"" + key + "\", which is not a 32-bit integer";
-                    break;
-                }
-                values[key] = static_cast<std::int32_t>(v.get<std::int64_t>());
-            }
+    Reading r = read();
+    switch (r.kind) {
+        case Reading::Kind::Missing:
+            return;
+        case Reading::Kind::Values:
+            values_ = std::move(r.values);
+            for (const std::string& key : r.badKeys)
+                report(file_.string() + " holds \"" + key + "\", which is not a 32-bit integer; that value is dropped");
+            return;
+        case Reading::Kind::Corrupt: {
+            std::filesystem::path aside = withSuffix(file_, ".corrupt");
+            std::filesystem::rename(file_, aside, ec);
+            report(file_.string() + " " + r.problem + "; starting with an empty store" +
+                   (ec ? " (could not set the file aside: " + ec.message() + ")"
+                       : " (the old file is kept as " + aside.filename().string() + ")"));
+            return;
         }
+        case Reading::Kind::Unreadable:
+            memoryOnly_ = r.problem;
+            report(file_.string() + " " + r.problem + "; it is left as it is and the store runs from memory for this run");
+            return;
     }
-    if (problem.empty()) {
-        values_ = std::move(values);
-        return;
-    }
-    std::filesystem::path aside = withSuffix(file_, ".corrupt");
-    std::filesystem::rename(file_, aside, ec);
-    reportError(events_, file_.string() + " " + problem + "; starting with an empty store" +
-                             (ec ? " (could not set the file aside: " + ec.message() + ")"
-                                 : " (the old file is kept as " + aside.filename().string() + ")"));
 }
 
-bool Store::write() const {
-    if (file_.empty()) return true;
-    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (auto& [k, v] : values_) doc[k] = v;
-    std::string data = doc.dump(2) + "\n";
-
+bool Store::flush() {
+    if (file_.empty() || pending_.empty()) return true;
+    if (memoryOnly_) {
+        report("not written to " + file_.string() + ", which " + *memoryOnly_ + "; the value is kept in memory for this run");
+        return false;
+    }
     std::error_code ec;
     std::filesystem::path folder = file_.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    // The temporary sits in the same folder so the rename never crosses file systems.
-    std::filesystem::path tmp = withSuffix(file_, ".tmp");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        reportError(events_, "cannot write " + tmp.string() + ": " + errnoText());
+    FolderLock lock(folder);
+
+    Reading onDisk = read();
+    if (onDisk.kind == Reading::Kind::Unreadable) {
+        report("cannot write " + file_.string() + ": it " + onDisk.problem +
+               ", so it cannot be merged with; the value is kept in memory for this run");
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    std::string why = ok ? std::string() : errnoText();
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) {
-        ok = false;
-        why = errnoText();
+    if (onDisk.kind == Reading::Kind::Corrupt) {
+        std::filesystem::rename(file_, withSuffix(file_, ".corrupt"), ec);
+        report(file_.string() + " " + onDisk.problem + "; it is replaced (the old file is kept as " +
+               withSuffix(file_, ".corrupt").filename().string() + ")");
     }
-    if (!ok) {
-        reportError(events_, "cannot write " + file_.string() + ": " + (why.empty() ? errnoText() : why));
-        std::filesystem::remove(tmp, ec);
+    // Keys another instance wrote meanwhile win, except the ones set here since.
+    std::map<std::string, std::int32_t> merged = values_;
+    for (auto& [key, value] : onDisk.values)
+        if (!pending_.contains(key)) merged[key] = value;
+
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (auto& [k, v] : merged) doc[k] = v;
+    if (auto why = replaceFile(file_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+        report("cannot write " + file_.string() + ": " + *why + "; the value is kept in memory for this run");
         return false;
     }
-    syncFolder(folder);
+    lock.sync();
+    values_ = std::move(merged);
+    pending_.clear();
+    if (onWritten_) onWritten_();
     return true;
 }
 

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,9 +39,14 @@ protected:
     void writeRaw(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
     std::vector<std::string> errorLogs() const {
         std::vector<std::string> out;
-        for (const engine::Event& e : events_.ofType("log"))
-            if (e.fields["level"] == "error") out.push_back(e.fields["message"]);
+        for (const engine::Event& e : events_.ofType("error")) out.push_back(e.fields["message"]);
         return out;
+    }
+    std::string readRaw() const {
+        std::ifstream in(file_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     fs::path dir_, file_;
@@ -76,14 +88,20 @@ TEST(Store, EmptyPathKeepsValuesInMemory) {
     EXPECT_EQ(store.get("IsRated"), 1);
 }
 
-TEST_F(StoreFile, WriteFailureIsReportedAndTheValueKept) {
+TEST_F(StoreFile, WriteFailureIsAnErrorEventAndTheValueKept) {
     fs::create_directories(file_.string() + ".tmp");  // the temporary cannot be opened
     fs::create_directories(file_.string() + ".tmp/x");
     engine::Store store(file_, &events_);
-    store.set("IsRated", 1);
-    EXPECT_EQ(store.get("IsRated"), 1);
+    store.set("IsRated", 12345);
+    EXPECT_EQ(store.get("IsRated"), 12345);
     ASSERT_EQ(errorLogs().size(), 1u);
-    EXPECT_NE(errorLogs()[0].find(file_.string()), std::string::npos);
+    EXPECT_NE(errorLogs()[0].find("cannot write " + file_.string()), std::string::npos) << errorLogs()[0];
+    EXPECT_EQ(errorLogs()[0].find("12345"), std::string::npos) << "the message shows the content: " << errorLogs()[0];
+    EXPECT_EQ(events_.ofType("store").size(), 1u);
+    // The write is tried again with the next value.
+    fs::remove_all(file_.string() + ".tmp");
+    store.set("other", 1);
+    EXPECT_EQ(engine::Store(file_, nullptr).get("IsRated"), 12345);
 }
 
 TEST_F(StoreFile, LeftoverTemporaryIsIgnored) {
@@ -107,10 +125,7 @@ TEST_F(StoreFile, CorruptFileIsReportedOnceSetAsideAndReadAsEmpty) {
         {"cut short", "{\"IsRated\": 1", "not valid JSON"},
         {"empty", "", "empty"},
         {"array", "[1, 2]", "not a JSON object"},
-        {"text value", "{\"IsRated\": \"1\"}", "\"IsRated\""},
-        {"fraction", "{\"IsRated\": 1.5}", "\"IsRated\""},
-        {"too big", "{\"IsRated\": 4294967296}", "32-bit"},
-        {"too small", "{\"IsRated\": -2147483649}", "32-bit"},
+        {"number", "7", "not a JSON object"},
     };
     for (const CorruptCase& c : cases) {
         events_.clear();
@@ -132,12 +147,129 @@ TEST_F(StoreFile, CorruptFileIsReportedOnceSetAsideAndReadAsEmpty) {
     }
 }
 
-TEST_F(StoreFile, FolderInPlaceOfTheFileIsReported) {
-    fs::create_directories(file_);
+// What the store must never do: throw away data it could not read.
+TEST_F(StoreFile, OnlyAFileReadInFullThatFailsToParseIsSetAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::vector<std::string> said;       // found in the errors of the start, each in one
+        std::map<std::string, int> kept;     // what the store starts with
+        bool written;                        // whether a later set() reaches the file
+    };
+    auto text = [](const char* t) { return [t](const fs::path& f) { std::ofstream(f, std::ios::binary) << t; }; };
+    const Case cases[] = {
+        {"a folder in its place", [](const fs::path& f) { fs::create_directories(f / "inside"); },
+         {"is a folder, not a file; it is left as it is and the store runs from memory"}, {}, false},
+        {"a pipe in its place", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); },
+         {"is not a regular file"}, {}, false},
+        {"cannot be read for the moment", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         {"cannot be read: ", "runs from memory for this run"}, {}, false},
+        {"far too large", [](const fs::path& f) { std::ofstream(f) << "{\"IsRated\": 1" << std::string(2 << 20, ' ') << "}"; },
+         {"is larger than"}, {}, false},
+        {"one value out of range", text("{\"IsRated\": 1, \"big\": 4294967296, \"level\": 3}"),
+         {"holds \"big\", which is not a 32-bit integer; that value is dropped"}, {{"IsRated", 1}, {"level", 3}}, true},
+        {"values of the wrong kind", text("{\"half\": 1.5, \"IsRated\": 1, \"word\": \"1\"}"),
+         {"\"half\"", "\"word\""}, {{"IsRated", 1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        events_.clear();
+        c.make(file_);
+        std::error_code ec;
+        std::string before = fs::is_regular_file(file_, ec) ? readRaw() : std::string();
+        fs::file_type type = fs::symlink_status(file_).type();
+
+        engine::Store store(file_, &events_);
+        auto errors = errorLogs();
+        ASSERT_FALSE(errors.empty());
+        for (const std::string& message : errors) EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
+        for (const std::string& part : c.said)
+            EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; }))
+                << part;
+        for (auto& [key, value] : c.kept) EXPECT_EQ(store.get(key, -1), value) << key;
+        EXPECT_FALSE(fs::exists(file_.string() + ".corrupt"));
+        EXPECT_EQ(fs::symlink_status(file_).type(), type) << "the file was moved or replaced";
+        if (!before.empty()) {
+            EXPECT_EQ(readRaw(), before);
+        }
+
+        events_.clear();
+        store.set("IsRated", 7);
+        EXPECT_EQ(store.get("IsRated"), 7);
+        if (c.written) {
+            EXPECT_TRUE(errorLogs().empty());
+            engine::Store again(file_, nullptr);
+            EXPECT_EQ(again.get("IsRated"), 7);
+            for (auto& [key, value] : c.kept) {
+                if (key == "IsRated") continue;
+                EXPECT_EQ(again.get(key, -1), value) << key;
+            }
+        } else {
+            ASSERT_EQ(errorLogs().size(), 1u);
+            EXPECT_NE(errorLogs()[0].find("not written to " + file_.string()), std::string::npos) << errorLogs()[0];
+            EXPECT_EQ(fs::symlink_status(file_).type(), type);
+        }
+    }
+}
+
+// Two windows or tabs on one store: each write merges by key, so neither
+// loses a key the other wrote, whatever each had read when it started.
+TEST_F(StoreFile, InstancesSharingTheFileMergeByKey) {
+    writeRaw("{\"IsRated\": 0, \"level\": 1}");
+    engine::Store first(file_, &events_);
+    engine::Store second(file_, &events_);
+    first.set("IsRated", 1);
+    second.set("level", 2);   // holds the IsRated it read at the start, 0
+    first.set("sound", 1);    // holds the level it read at the start, 1
+    EXPECT_EQ(second.get("IsRated"), 1) << "a write reads the other's keys back";
+    engine::Store after(file_, &events_);
+    EXPECT_EQ(after.get("IsRated"), 1);
+    EXPECT_EQ(after.get("level"), 2);
+    EXPECT_EQ(after.get("sound"), 1);
+    EXPECT_TRUE(errorLogs().empty());
+}
+
+// Processes that write at the same moment wait for each other's merge.
+TEST_F(StoreFile, ConcurrentWritersLoseNoKey) {
+    constexpr int kWriters = 4, kKeys = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Store store(file_, nullptr);
+            for (int k = 0; k < kKeys; ++k) store.set("w" + std::to_string(w) + "k" + std::to_string(k), k);
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     engine::Store store(file_, &events_);
-    EXPECT_FALSE(store.has("IsRated"));
-    ASSERT_EQ(errorLogs().size(), 1u);
-    EXPECT_NE(errorLogs()[0].find("folder"), std::string::npos) << errorLogs()[0];
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.get("w" + std::to_string(w) + "k" + std::to_string(k), -1), k);
+}
+
+// The browser brings its copy of the file up to date before each write.
+TEST_F(StoreFile, DeferredWritesWaitForTheBackendsFlush) {
+    engine::Store store(file_, &events_);
+    int asked = 0;
+    store.deferWrites([&] { ++asked; });
+    store.set("IsRated", 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(fs::exists(file_));
+    EXPECT_TRUE(store.pending());
+    writeRaw("{\"level\": 4}");  // another tab's write arrived meanwhile
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.pending());
+    engine::Store after(file_, nullptr);
+    EXPECT_EQ(after.get("IsRated"), 1);
+    EXPECT_EQ(after.get("level"), 4);
 }
 
 // A child writes a new key per step and confirms each finished set() on a
