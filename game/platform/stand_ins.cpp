@@ -1,6 +1,5 @@
 #include "game/platform/stand_ins.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -9,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "game/platform/ad_networks.h"
 #include "game/platform/analytics.h"
+#include "game/platform/line_queue.h"
 #include "game/platform/main_thread.h"
 #include "game/platform/services.h"
 
@@ -243,7 +243,7 @@ private:
 // file is the whole of the "service": nothing leaves the device.
 class QueuedAnalytics final : public AnalyticsClient {
 public:
-    QueuedAnalytics(engine::Engine& engine, std::filesystem::path file) : engine_(&engine), file_(std::move(file)) {}
+    QueuedAnalytics(engine::Engine& engine, std::filesystem::path file) : engine_(&engine), queue_(std::move(file)) {}
 
     void initialize() override {
         ++initializations_;
@@ -255,7 +255,7 @@ public:
     void addProgressionEvent(ProgressionStatus status, const std::string& progression, int score) override {
         queue({{"status", statusName(status)}, {"progression", progression}, {"score", score}});
     }
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return queue_.file(); }
 
 private:
     static const char* statusName(ProgressionStatus s) {
@@ -273,18 +273,16 @@ private:
         line.update(fields);
         fields["action"] = "progression";
         engine_->events().emit("analytics", fields);
-        if (file_.empty()) return;
-        std::ofstream out(file_, std::ios::app);
-        out << line.dump() << '\n';
-        out.flush();
-        if (!out && !failed_) {
-            failed_ = true;  // said once; the game goes on without its queue
-            engine_->reportError("analytics queue " + file_.string() + ": cannot write");
+        if (queue_.file().empty()) return;
+        auto why = queue_.append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        if (why && !failed_) {
+            failed_ = true;  // said once; the game goes on, and later lines still try
+            engine_->reportError("analytics queue " + queue_.file().string() + ": cannot write: " + *why);
         }
     }
 
     engine::Engine* engine_;
-    std::filesystem::path file_;
+    LineQueue queue_;
     int initializations_ = 0;
     bool failed_ = false;
 };
