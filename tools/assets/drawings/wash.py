@@ -2,6 +2,7 @@
 import math  # noqa: F401
 
 from artkit import *  # noqa: F401,F403
+from drawings.common import basket_back
 
 # --- wash ----------------------------------------------------------------------------------------
 
@@ -62,13 +63,12 @@ image("wash", "tank", 562, 292)(lambda: tank_frame(False))
 image("wash", "tank_front", 562, 292)(lambda: tank_frame(True))
 
 
-@image("wash", "depth_mask", 562, 68)
+# The dry floor of the empty tank, a shade behind the fruit that goes when the water comes in.
+@image("wash", "depth_mask", 518, 60, (0.5, 0))
 def depth_mask():
-    out = rect(4, 4, 554, 60, "grey", 12)
-    for y in (20, 34, 48):
-        out += line(16, y, 546, y, "grey_dark", DETAIL)
-    out += rect(14, 8, 534, 8, "grey_light", 4, 0)
-    out += rect(256, 22, 50, 24, "yellow", 8, DETAIL)
+    out = rect(0, 10, 518, 50, "grey_light", 0, 0, fill_opacity=0.8)
+    for x, y, rx in ((70, 40, 26), (190, 30, 18), (300, 44, 30), (430, 34, 20)):
+        out += el("ellipse", cx=x, cy=y, rx=rx, ry=5, fill=c("grey"), fill_opacity=0.35)
     return out
 
 
@@ -86,21 +86,23 @@ def wave(w, top, amp, period, phase=0.0):
 @image("wash", "water_layer", 518, 226, (0.5, 0))
 def water_layer():
     body = wave(518, 18, 9, 104) + " L518,226 L0,226 Z"
-    out = path(body, "blue", 0, fill_opacity=0.7)
+    out = path(body, "blue", 0)
     out += path(wave(518, 18, 9, 104), "none", DETAIL, stroke=c("blue_light"))
-    out += rect(0, 40, 518, 186, "blue_dark", 0, 0, fill_opacity=0.12)
+    out += rect(0, 40, 518, 186, "blue_dark", 0, 0, fill_opacity=0.25)
+    out += rect(0, 120, 518, 106, "blue_dark", 0, 0, fill_opacity=0.2)
     for x, y, r in ((60, 120, 8), (200, 170, 5), (330, 90, 6), (450, 150, 9), (120, 200, 4)):
         out += circle(x, y, r, "white", 0, fill_opacity=0.4)
     return out
 
 
-# Each kind floats at its own x positions so the three rows do not stack into columns.
-LAYER_X = {"apple": (56, 158, 260, 362, 464), "orange": (107, 209, 311, 413),
-           "strawberry": (80, 182, 284, 386, 472)}
+# The four fruits of each kind float in one row, each row at its own x positions so the three
+# rows do not stack into columns.
+LAYER_X = {"apple": (70, 190, 310, 430), "orange": (120, 240, 360, 470),
+           "strawberry": (50, 160, 280, 400)}
 
 for _kind, _shape in FRUITS.items():
     def _layer(shape=_shape, xs=LAYER_X[_kind]):
-        tilt = (-8, 6, -3, 8, -6)
+        tilt = (-8, 6, -3, 8)
         return "".join(g(shape(0.76), transform=at(x, 49, rot=tilt[i])) for i, x in enumerate(xs))
     image("wash", f"layer_{_kind}", 518, 90, (0.5, 0))(_layer)
 
@@ -193,3 +195,8 @@ def tap_faucet():
     return out
 
 
+
+
+# The washing scene's baskets turn about a point near their right side: sent beside the view,
+# all of the basket is outside it, and a tipped basket pours to the right into the open tank.
+image("wash", "basket_back_tipping", 248, 180, (0.82, 0.5))(basket_back)
