@@ -1,5 +1,6 @@
 #include "engine/data/component_registry.h"
 #include "game/register.h"
+#include "game/stages/cutting_fruits.h"
 #include "game/stages/pipe_transfer.h"
 #include "game/stages/select_fruits.h"
 #include "game/stages/wash_fruits.h"
@@ -10,6 +11,7 @@ void registerStages(engine::ComponentRegistry& registry) {
     registry.add<SelectFruits>("SelectFruits");
     registry.add<WashFruits>("WashFruits");
     registry.add<Scene_4>("Scene_4");
+    registry.add<CuttingFruits>("CuttingFruits");
 }
 
 }  // namespace game

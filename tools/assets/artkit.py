@@ -222,6 +222,115 @@ def strawberry_shape(s=1.0, faced=True):
 FRUITS = {"apple": apple_shape, "orange": orange_shape, "strawberry": strawberry_shape}
 
 
+# --- cut fruit: three pieces of each kind, centred on (0, 0), about 50 px across ----------------
+
+def seed(x, y, rot):
+    return el("path", d="M0,-4 C3,-1 3,3 0,4 C-3,3 -3,-1 0,-4 Z", fill=c("brown_dark"),
+              transform=at(x, y, rot=rot))
+
+
+def apple_wedge():
+    out = path("M-25,9 C-23,-15 23,-15 25,9 Q0,17 -25,9 Z", "red")
+    out += path("M-20,9 C-18,-7 18,-7 20,9 Q0,14 -20,9 Z", "cream", 0)
+    out += path("M-25,9 C-23,-15 23,-15 25,9 Q0,17 -25,9 Z", "none")
+    return out + seed(-6, 6, -60) + seed(6, 6, 60) + glint(-12, -7, 6, 2.5, -20, 0.6)
+
+
+def apple_half():
+    body = ("M0,-15 C10,-23 25,-19 24,-3 C23,12 13,22 5,21 C2,20 -2,20 -5,21 "
+            "C-13,22 -23,12 -24,-3 C-25,-19 -10,-23 0,-15 Z")
+    out = path("M0,-15 C1,-19 2,-21 4,-23", "none", 4, stroke=c("brown_dark"))
+    out += path(body, "red")
+    out += g(path(body, "cream", 0), transform="scale(0.8) translate(0 1)")
+    out += path("M0,-8 C5,-4 5,6 0,10 C-5,6 -5,-4 0,-8 Z", "yellow_light", DETAIL, stroke=c("brown_light"))
+    return out + seed(-3, 1, -20) + seed(3, 1, 20) + glint(-13, -8, 3, 6, 25, 0.6)
+
+
+def apple_ring():
+    out = ellipse(0, 0, 24, 17, "red")
+    out += ellipse(0, 0, 20, 13.5, "cream", 0)
+    out += path(rounded_polygon(star_points(0, 0, 9, 4), 2), "yellow_light", DETAIL, stroke=c("brown_light"))
+    return out + seed(-4, -2, -30) + seed(4, 2, 150) + glint(-11, -7, 5, 2.5, -20, 0.7)
+
+
+def orange_segments(r, start, end, count):
+    """Juicy segments of a cut orange between two angles (degrees, 0 = right, clockwise)."""
+    out = ""
+    step = (end - start) / count
+    for i in range(count):
+        a0, a1 = math.radians(start + i * step + 3), math.radians(start + (i + 1) * step - 3)
+        p0, p1 = (r * math.cos(a0), r * math.sin(a0)), (r * math.cos(a1), r * math.sin(a1))
+        out += path(f"M0,0 L{n(p0[0])},{n(p0[1])} A{n(r)},{n(r)} 0 0 1 {n(p1[0])},{n(p1[1])} Z",
+                    "orange_light", 0)
+    return out
+
+
+def orange_half_wheel():
+    out = path("M-25,8 A25,25 0 0 1 25,8 Z", "orange")
+    out += g(path("M-20,0 A20,20 0 0 1 20,0 Z", "white", 0) + orange_segments(17, 180, 360, 5),
+             transform="translate(0 8)")
+    out += path("M-25,8 A25,25 0 0 1 25,8 Z", "none")
+    return out + glint(-12, -6, 5, 2.5, -35, 0.6)
+
+
+def orange_wheel():
+    out = circle(0, 0, 22, "orange")
+    out += circle(0, 0, 18, "white", 0)
+    out += orange_segments(16, 0, 360, 8)
+    out += circle(0, 0, 2.5, "white", 0)
+    return out + circle(0, 0, 22, "none") + glint(-10, -11, 5, 2.5, -40, 0.7)
+
+
+def orange_wedge():
+    rind = "M-25,-8 Q0,-4 25,-8 C22,16 -22,16 -25,-8 Z"
+    out = path(rind, "orange")
+    out += path("M-20,-6 Q0,-3 20,-6 C17,9 -17,9 -20,-6 Z", "white", 0)
+    out += path("M-17,-5 Q0,-2 17,-5 C14,6 -14,6 -17,-5 Z", "orange_light", 0)
+    for x in (-8, 0, 8):
+        out += line(x * 0.7, -3, x, 4, "white", 2)
+    out += path(rind, "none")
+    return out + glint(-12, 6, 5, 2, 20, 0.5)
+
+
+def strawberry_half():
+    body = "M0,-15 C13,-18 21,-10 19,2 C17,13 7,21 0,22 C-7,21 -17,13 -19,2 C-21,-10 -13,-18 0,-15 Z"
+    out = path(body, "red")
+    out += g(path(body, "pink_light", 0), transform="scale(0.74) translate(0 2)")
+    out += path("M0,-10 C5,-4 4,8 0,14 C-4,8 -5,-4 0,-10 Z", "white", 0, fill_opacity=0.9)
+    for x, y in ((-13, -4), (13, -4), (-9, 12), (9, 12)):
+        out += ellipse(x, y, 1.4, 2, "yellow_light", 0)
+    out += path(rounded_polygon(star_points(0, -15, 12, 5, tips=5, turn=90), 2), "green", DETAIL)
+    return out + path(body, "none")
+
+
+def strawberry_slice():
+    body = "M0,-17 C14,-17 21,-8 19,3 C17,12 8,17 0,17 C-8,17 -17,12 -19,3 C-21,-8 -14,-17 0,-17 Z"
+    out = path(body, "red")
+    out += g(path(body, "pink", 0), transform="scale(0.78)")
+    out += g(path(body, "pink_light", 0), transform="scale(0.45)")
+    for i in range(6):
+        a = math.radians(i * 60 + 30)
+        out += line(0, 0, 10 * math.cos(a), 10 * math.sin(a), "white", 2)
+    for x, y in ((-16, -6), (16, -6), (0, 14), (-11, 11), (11, 11), (0, -14)):
+        out += ellipse(x, y, 1.3, 1.8, "yellow_light", 0)
+    return out + path(body, "none") + glint(-9, -10, 4, 2, -30, 0.6)
+
+
+def strawberry_quarter():
+    out = path("M-20,12 C-22,-6 -10,-18 6,-18 C16,-10 21,2 20,12 Z", "red")
+    out += path("M-14,12 C-10,-2 -2,-10 8,-12 C12,-4 14,4 14,12 Z", "pink_light", 0)
+    out += path("M0,12 C0,2 4,-4 9,-8", "none", 3, stroke=c("white"))
+    for x, y in ((-16, 2), (-11, -9), (-1, -15)):
+        out += ellipse(x, y, 1.4, 2, "yellow_light", 0)
+    out += path("M-20,12 C-22,-6 -10,-18 6,-18 C16,-10 21,2 20,12 Z", "none")
+    return out + glint(-12, -5, 2.5, 5, 30, 0.5)
+
+
+PIECES = {"apple": (apple_wedge, apple_half, apple_ring),
+          "orange": (orange_half_wheel, orange_wheel, orange_wedge),
+          "strawberry": (strawberry_half, strawberry_slice, strawberry_quarter)}
+
+
 # --- shared scenery and props ------------------------------------------------------------------
 
 def jar(x, y, s=1.0, faced=True):

@@ -86,7 +86,6 @@ BUBBLES = {
     "bubble": [],
     "bubble_select": ["Pick the fruit and put", "it in its basket!"],
     "bubble_wash": ["Let's wash the fruit!"],
-    "bubble_cut": ["Time to cut the fruit!"],
     "bubble_end": ["Thank you! The jam", "is on its way!"],
 }
 for _name, _lines in BUBBLES.items():

@@ -1,0 +1,180 @@
+#include "game/stages/cutting_fruits.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "game/interaction/fruit_kinds.h"
+#include "game/shell/exhibit_ads.h"
+
+namespace game {
+
+namespace {
+
+using engine::Ease;
+using engine::Space;
+
+// The four places on the machine's tray, local to the fruit's basket (where
+// the fruit waits), filled in this order by every kind.
+constexpr std::array<engine::Vec2, kFruitsPerKind> kPlaces{{{4.55f, 2.93f}, {3.83f, 2.93f}, {3.1f, 2.93f}, {2.42f, 2.93f}}};
+
+// The wait between the celebration of a kind's fourth fruit and its basket's
+// move under the machine, one row per kind in line order.
+constexpr std::array<double, kFruitKinds.size()> kBeforeBasket{1.0, 1.5, 1.5};
+
+// Baskets, local to the row they stand in.
+constexpr float kUnderMachineX = 2.33f, kUnderMachineY = 0;
+constexpr float kWaitingX = -1.11f;  // where the next kind's basket comes in
+constexpr float kGoneX = 6.25f;      // off the right edge
+
+constexpr float kBubbleIn = 1.54f, kBubbleOut = 3.7f;
+constexpr double kBubbleLeavesAfter = 2;
+constexpr double kFirstOfferAfterVoice = 3;
+constexpr double kNextFruitDelay = 1;
+constexpr float kHandlePulled = 180;
+constexpr int kPiecesPerFruit = 3;
+constexpr int kCuts = static_cast<int>(kFruitKinds.size()) * kFruitsPerKind;
+
+const std::string kHandle = "machineButton";
+const std::string kStage = "CuttingFruits";
+
+std::string placing(const FruitKind& kind) { return std::string(kind.kind) + "4Action"; }
+std::string cutting(const FruitKind& kind, int fruit) {
+    return "cutting" + std::string(kind.title) + std::to_string(fruit);
+}
+
+StageConfig stageConfig() {
+    return {.index = 4,
+            .hints = {"indication1", "indication2"},
+            .dialogue = {{.voiceOp = "playDialougeSound",
+                          .bubble = "msgDialouge",
+                          .voice = "cutFruits",
+                          .yIn = kBubbleIn,
+                          .yOut = kBubbleOut,
+                          .afterVoice = kFruitKinds[0].offer(1),
+                          .afterVoiceDelay = kFirstOfferAfterVoice}}};
+}
+
+}  // namespace
+
+CuttingFruits::CuttingFruits() : StageScript(stageConfig()) {
+    JF_OPERATION(indication2);
+    JF_OPERATION(machineButton);
+    for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
+        const FruitKind& kind = kFruitKinds[k];
+        exposeOffers(*this, kind);
+        for (int n = 1; n < kFruitsPerKind; ++n) expose(kind.fruit(n), [this, k, n] { place(k, n); });
+        expose(kind.fruit(kFruitsPerKind), [this, name = placing(kind)] { startSequence(name); });
+        exposeSequence(placing(kind), [this, k] { return placeFourth(k); });
+        for (int n = 1; n <= kFruitsPerKind; ++n) exposeSequence(cutting(kind, n), [this, k, n] { return cut(k, n); });
+    }
+}
+
+StageNames CuttingFruits::declaredNames() const {
+    StageNames names{.objects = {kStage, kHandle, "rect1"}, .sounds = {"arrivalSound", "cuttingSound"}};
+    for (const FruitKind& kind : kFruitKinds) {
+        names.objects.push_back(std::string(kind.basket));
+        names.objects.push_back(kind.pieces());
+        for (int n = 1; n <= kFruitsPerKind; ++n) {
+            names.objects.push_back(kind.fruit(n));
+            names.operations.push_back(kind.fruit(n));
+            names.operations.push_back(kind.offer(n));
+            names.operations.push_back(cutting(kind, n));
+        }
+        for (int p = 1; p <= kFruitsPerKind * kPiecesPerFruit; ++p) names.objects.push_back(kind.piece(p));
+        names.operations.push_back(placing(kind));
+    }
+    return names;
+}
+
+void CuttingFruits::firstSteps() { ExhibitAds::Instance().ShowVistaAdvertisement(); }
+
+void CuttingFruits::opening() {
+    // The later kinds' pieces wait in the machine without colliders until the basket before theirs is gone.
+    for (std::size_t k = 1; k < kFruitKinds.size(); ++k)
+        for (int p = 1; p <= kFruitsPerKind * kPiecesPerFruit; ++p) enableCollider(kFruitKinds[k].piece(p), false);
+    enableButton(kHandle, false);
+    playSound("arrivalSound");
+    showBubble(0);
+    move("msgDialouge", {.y = kBubbleOut}, {.time = 1, .delay = kBubbleLeavesAfter, .ease = Ease::OutElastic});
+}
+
+void CuttingFruits::moveToPlace(std::size_t kind, int fruit) {
+    engine::Object& o = find(kFruitKinds[kind].fruit(fruit));
+    // The place is local to the basket the fruit comes in, but the fourth fruit
+    // changes parent in the frame its move ends: aim at the world point instead.
+    const engine::Vec2 at = o.parent() ? o.parent()->localToWorld(kPlaces[fruit - 1]) : kPlaces[fruit - 1];
+    engine().tweens().move(o, {.x = at.x, .y = at.y}, {.time = 0.5, .ease = Ease::Linear});
+}
+
+void CuttingFruits::place(std::size_t kind, int fruit) {
+    moveToPlace(kind, fruit);
+    invoke(kFruitKinds[kind].offer(fruit + 1), kNextFruitDelay);
+}
+
+engine::Sequence CuttingFruits::placeFourth(std::size_t kind) {
+    const FruitKind& k = kFruitKinds[kind];
+    moveToPlace(kind, kFruitsPerKind);
+    co_await engine::wait(0.5);
+    finalCelebrations();
+    // The fruit stay on the machine when their basket moves.
+    for (int n = 1; n <= kFruitsPerKind; ++n) setParent(k.fruit(n), kStage);
+    co_await engine::wait(kBeforeBasket[kind]);
+    move(k.basket, {.x = kUnderMachineX, .y = kUnderMachineY}, {.time = 1, .ease = Ease::Linear, .space = Space::Local});
+    co_await engine::wait(1);
+    indication2();
+}
+
+void CuttingFruits::indication2() {
+    show("indication2");
+    enableButton(kHandle, true);
+}
+
+void CuttingFruits::machineButton() {
+    count += 1;
+    hide("indication2");
+    if (count < 1 || count > kCuts) return;
+    const int kind = (count - 1) / kFruitsPerKind;
+    startSequence(cutting(kFruitKinds[kind], (count - 1) % kFruitsPerKind + 1));
+}
+
+engine::Sequence CuttingFruits::cut(std::size_t kind, int fruit) {
+    const FruitKind& k = kFruitKinds[kind];
+    playSound("cuttingSound");
+    enableButton(kHandle, false);
+    setLocalEuler(kHandle, {0, 0, kHandlePulled});
+    destroy(k.fruit(fruit));
+    co_await engine::wait(0.5);
+    setLocalEuler(kHandle, {0, 0, 0});
+    co_await engine::wait(0.5);
+    for (int p = kPiecesPerFruit * (fruit - 1) + 1; p <= kPiecesPerFruit * fruit; ++p) addFallingBody(k.piece(p));
+    if (fruit < kFruitsPerKind) {
+        co_await engine::wait(1);
+        indication2();
+        co_return;
+    }
+    co_await engine::wait(0.5);
+    const bool lastKind = kind + 1 == kFruitKinds.size();
+    if (lastKind) {
+        finalCelebrations2();
+        co_await engine::wait(1);
+        setParent(k.pieces(), k.basket);
+        co_await engine::wait(0.5);
+        // The last basket leaves and stays where it went.
+        move(k.basket, {.x = kGoneX}, {.time = 2, .ease = Ease::Linear, .space = Space::Local});
+        co_return;
+    }
+    const FruitKind& next = kFruitKinds[kind + 1];
+    finalCelebrations();
+    co_await engine::wait(1);
+    setParent(k.pieces(), k.basket);
+    move(k.basket, {.x = kGoneX}, {.time = 2, .ease = Ease::Linear, .space = Space::Local});
+    move(next.basket, {.x = kWaitingX}, {.time = 2, .ease = Ease::Linear, .space = Space::Local});
+    co_await engine::wait(2);
+    destroy(k.basket);
+    for (int p = 1; p <= kFruitsPerKind * kPiecesPerFruit; ++p) enableCollider(next.piece(p), true);
+    call(next.offer(1));
+}
+
+}  // namespace game
