@@ -281,7 +281,7 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
         last = line;
     }
     EXPECT_EQ(nlohmann::json::parse(last)["reason"], "finished") << last;
-    EXPECT_EQ(highestScene, 3);
+    EXPECT_EQ(highestScene, 4);
 }
 
 }  // namespace
