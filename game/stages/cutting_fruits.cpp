@@ -134,7 +134,7 @@ void CuttingFruits::indication2() {
 void CuttingFruits::machineButton() {
     count += 1;
     hide("indication2");
-    if (count < 1 || count > kCuts) return;
+    if (count > kCuts) return;
     const int kind = (count - 1) / kFruitsPerKind;
     startSequence(cutting(kFruitKinds[kind], (count - 1) % kFruitsPerKind + 1));
 }

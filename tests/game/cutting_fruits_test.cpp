@@ -101,6 +101,7 @@ class CuttingRun : public testing::Test {
 protected:
     Stage s{4};
     std::vector<double> taps;
+    double pace = 0;  // how long the player looks at the enabled handle before tapping it
 
     // Places a kind's four fruits; returns the drop of the fourth.
     double placeKind(std::size_t k, double from) {
@@ -144,6 +145,7 @@ protected:
     void cutOnce(std::size_t k, int n) {
         const FruitKind& kind = kFruitKinds[k];
         SCOPED_TRACE("cut of " + kind.fruit(n));
+        s.h.stepSeconds(pace);
         std::size_t mark = s.h.mark();
         ASSERT_TRUE(s.h.tap("machineButton"));
         auto tapped = s.timeOf("tap", {{"name", "machineButton"}}, mark);
@@ -228,6 +230,25 @@ TEST_F(CuttingRun, PlaysTheTwelveFruitsOnTheirTimetable) {
     s.h.tap("machineButton");
     EXPECT_EQ(script(s).count, 12) << "no thirteenth cut";
 }
+
+// Whatever the pace of the taps, every kind's pieces come to rest in their basket before it leaves.
+class CuttingPace : public CuttingRun, public testing::WithParamInterface<double> {};
+
+TEST_P(CuttingPace, PiecesRestInTheirBasket) {
+    pace = GetParam();
+    double from = s.start;
+    for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
+        SCOPED_TRACE(kFruitKinds[k].kind);
+        ASSERT_GT(placeKind(k, from), 0);
+        for (int n = 1; n <= kFruitsPerKind; ++n) cutOnce(k, n);
+        basketLeaves(k);
+        from = taps.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, CuttingPace, testing::Values(0.3, 0.9, 2.5), [](const auto& info) {
+    return "after" + std::to_string(static_cast<int>(info.param * 10)) + "tenths";
+});
 
 TEST_F(CuttingRun, CelebratesFiveTimesThenOnceMoreWithTheNextButtonAndLoadsTheMixing) {
     double from = s.start;
