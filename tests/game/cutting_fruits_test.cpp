@@ -214,8 +214,13 @@ protected:
     }
 };
 
-TEST_F(CuttingRun, PlaysTheTwelveFruitsOnTheirTimetable) {
-    ASSERT_TRUE(s.loaded);
+// The whole scene at several paces of the player's taps on the handle (0: the
+// moment it comes on): the timetable holds, and every kind's pieces come to
+// rest in their basket before it leaves.
+class CuttingPace : public CuttingRun, public testing::WithParamInterface<double> {};
+
+TEST_P(CuttingPace, PlaysTheTwelveFruitsOnTheirTimetable) {
+    pace = GetParam();
     double from = s.start;
     for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
         SCOPED_TRACE(kFruitKinds[k].kind);
@@ -231,22 +236,7 @@ TEST_F(CuttingRun, PlaysTheTwelveFruitsOnTheirTimetable) {
     EXPECT_EQ(script(s).count, 12) << "no thirteenth cut";
 }
 
-// Whatever the pace of the taps, every kind's pieces come to rest in their basket before it leaves.
-class CuttingPace : public CuttingRun, public testing::WithParamInterface<double> {};
-
-TEST_P(CuttingPace, PiecesRestInTheirBasket) {
-    pace = GetParam();
-    double from = s.start;
-    for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
-        SCOPED_TRACE(kFruitKinds[k].kind);
-        ASSERT_GT(placeKind(k, from), 0);
-        for (int n = 1; n <= kFruitsPerKind; ++n) cutOnce(k, n);
-        basketLeaves(k);
-        from = taps.back();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Taps, CuttingPace, testing::Values(0.3, 0.9, 2.5), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Taps, CuttingPace, testing::Values(0.0, 0.3, 0.9, 2.5), [](const auto& info) {
     return "after" + std::to_string(static_cast<int>(info.param * 10)) + "tenths";
 });
 
