@@ -333,18 +333,42 @@ PIECES = {"apple": (apple_wedge, apple_half, apple_ring),
 
 # --- shared scenery and props ------------------------------------------------------------------
 
-def jar(x, y, s=1.0, faced=True):
-    out = path("M-56,-50 L56,-50 L60,-30 Q70,-22 70,-4 L70,62 Q70,84 48,84 L-48,84 Q-70,84 -70,62 "
-               "L-70,-4 Q-70,-22 -60,-30 Z", "sky_light", LINE, fill_opacity=0.9)
-    out += path("M-62,-6 Q-62,-18 -52,-20 L52,-20 Q62,-18 62,-6 L62,60 Q62,76 46,76 L-46,76 Q-62,76 -62,60 Z",
-                "red", 0)
+# The jam jar in parts, about its own origin: the scenes that fill and cap jars draw them apart
+# (the empty glass, the jam that grows in it, the cap a press brings); jar() puts them together.
+JAR_MOUTH = -50    # top of the glass
+JAR_BOTTOM = 84    # bottom of the glass
+JAM_BOTTOM = 76    # bottom of the jam inside
+CAP_TOP, CAP_BOTTOM = -74, -44
+
+
+def jar_glass():
+    return path("M-56,-50 L56,-50 L60,-30 Q70,-22 70,-4 L70,62 Q70,84 48,84 L-48,84 Q-70,84 -70,62 "
+                "L-70,-4 Q-70,-22 -60,-30 Z", "sky_light", LINE, fill_opacity=0.9)
+
+
+def jar_jam(faced=False):
+    out = path("M-62,-6 Q-62,-18 -52,-20 L52,-20 Q62,-18 62,-6 L62,60 Q62,76 46,76 L-46,76 Q-62,76 -62,60 Z",
+               "red", 0)
     out += path("M-62,4 Q0,16 62,4", "none", DETAIL, stroke=c("red_dark"))
-    out += rect(-64, -74, 128, 30, "red", 10)
+    if faced:
+        out += face(4, 34, 1.5)
+    return out
+
+
+def jar_cap():
+    out = rect(-64, CAP_TOP, 128, CAP_BOTTOM - CAP_TOP, "red", 10)
     for i in range(-60, 60, 30):
         out += rect(i, -71, 15, 13, "white", 2, 0, fill_opacity=0.9)
         out += rect(i + 15, -58, 15, 13, "white", 2, 0, fill_opacity=0.9)
-    out += rect(-64, -74, 128, 30, "none", 10)
-    out += glint(-48, 20, 7, 26, 0, 0.5)
+    return out + rect(-64, CAP_TOP, 128, CAP_BOTTOM - CAP_TOP, "none", 10)
+
+
+def jar_shine():
+    return glint(-48, 20, 7, 26, 0, 0.5)
+
+
+def jar(x, y, s=1.0, faced=True):
+    out = jar_glass() + jar_jam() + jar_cap() + jar_shine()
     if faced:
         out += face(4, 34, 1.5)
     return g(out, transform=at(x, y, s))
