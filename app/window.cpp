@@ -65,7 +65,7 @@ int renderScreenshot(const Options& options) {
         std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";
         return 1;
     }
-    player::Renderer renderer(target.renderer(), engine.config().assetsDir / "art",
+    player::Renderer renderer(target.surface(), engine.config().assetsDir / "art",
                               [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); });
     renderer.drawFrame(engine);
     std::string error;

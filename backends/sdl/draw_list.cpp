@@ -71,6 +71,30 @@ engine::Rect screenBox(const DrawItem& item) {
     return r;
 }
 
+Placement placement(const DrawItem& item) {
+    const auto& c = item.corners;
+    Vec2 across = c[1] - c[0], up = c[3] - c[0];
+    float w = std::hypot(across.x, across.y), h = std::hypot(up.x, up.y);
+    Vec2 centre = (c[0] + c[2]) * 0.5f;
+    Placement p;
+    p.w = int(std::lround(w));
+    p.h = int(std::lround(h));
+    p.x = int(std::lround(centre.x - float(p.w) / 2));
+    p.y = int(std::lround(centre.y - float(p.h) / 2));
+    // Screen y grows downwards, so an unmirrored quad turns `up` clockwise from `across`.
+    bool mirrored = across.x * up.y - across.y * up.x > 0;
+    if (axisAligned(item)) {
+        p.flipH = (across.x < 0) != item.flipX;
+        p.flipV = up.y > 0;
+        return p;
+    }
+    // Any mirror of a turned quad is a left-right mirror followed by a turn.
+    p.flipH = mirrored != item.flipX;
+    Vec2 u = mirrored ? Vec2{-across.x, -across.y} : across;
+    p.angle = std::atan2(u.y, u.x) * 180.0 / 3.14159265358979323846;
+    return p;
+}
+
 DrawList buildDrawList(engine::Scene& scene, const engine::Catalogue& catalogue, const ScreenMapping& map) {
     std::vector<Keyed> sprites;
     std::vector<Keyed> ui;

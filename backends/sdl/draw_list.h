@@ -69,4 +69,15 @@ engine::Rect screenBox(const DrawItem& item);
 // Whether the quad is an upright rectangle (drawn as a plain copy).
 bool axisAligned(const DrawItem& item);
 
+// Where a quad lands in whole pixels: the upright rectangle it would cover
+// before turning about its centre by `angle` degrees (clockwise on screen),
+// with the image mirrored first. Whole sizes matter: a 96 px image placed
+// at 95.996 px would be resampled, at 96 px it is copied.
+struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+    double angle = 0;
+    bool flipH = false, flipV = false;
+};
+Placement placement(const DrawItem& item);
+
 }  // namespace player

@@ -101,7 +101,9 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
 
     auto warn = [&engine](const std::string& message) { engine.log(engine::LogLevel::Warning, message); };
     std::filesystem::path assets = engine.config().assetsDir;
-    m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn);
+    // The software renderer draws into the window's own pixels: opaque art is kept in their format.
+    Uint32 format = (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(m.window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn, format);
     m.mixer = std::make_unique<SdlMixer>(assets / "audio", engine.catalogue(), warn);
     m.audio = std::make_unique<Audio>(engine, *m.mixer);
     m.input = std::make_unique<InputBridge>(engine);

@@ -4,19 +4,14 @@
 #include <cmath>
 
 #include <SDL.h>
+// The browser draws through WebGL; painting into a surface is the desktop's way.
+#ifndef __EMSCRIPTEN__
+#include <pixman.h>
+#endif
 
+#include "backends/sdl/cards.h"
 #include "engine/core/engine.h"
 #include "engine/media/overlay.h"
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb/stb_easy_font.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace player {
 
@@ -24,27 +19,32 @@ namespace {
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-// Palette colours of the cards (docs/art.md).
+// The ink of the cards, behind everything until the scene's art covers it.
 constexpr Uint8 kInk[3] = {0x3B, 0x2A, 0x4A};
-constexpr Uint8 kCream[3] = {0xFF, 0xF4, 0xDC};
-constexpr Uint8 kRed[3] = {0xE8, 0x41, 0x3C};
-constexpr Uint8 kGrey[3] = {0x98, 0xA6, 0xB5};
-constexpr Uint8 kWhite[3] = {0xFF, 0xFF, 0xFF};
-constexpr Uint8 kYellow[3] = {0xFF, 0xD9, 0x3B};
 
-void fill(SDL_Renderer* r, SDL_FRect rect, const Uint8 rgb[3], Uint8 a = 255) {
-    SDL_SetRenderDrawColor(r, rgb[0], rgb[1], rgb[2], a);
-    SDL_RenderFillRectF(r, &rect);
+#ifndef __EMSCRIPTEN__
+// pixman takes premultiplied 16-bit channels.
+pixman_color_t premultiplied(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    auto ch = [a](Uint8 c) { return std::uint16_t(unsigned(c) * a * 257 / 255); };
+    return {ch(r), ch(g), ch(b), std::uint16_t(a * 257)};
 }
 
-void frame(SDL_Renderer* r, SDL_FRect rect, float thickness, const Uint8 rgb[3]) {
-    fill(r, {rect.x, rect.y, rect.w, thickness}, rgb);
-    fill(r, {rect.x, rect.y + rect.h - thickness, rect.w, thickness}, rgb);
-    fill(r, {rect.x, rect.y, thickness, rect.h}, rgb);
-    fill(r, {rect.x + rect.w - thickness, rect.y, thickness, rect.h}, rgb);
+pixman_format_code_t pixmanFormat(Uint32 sdlFormat) {
+    if (sdlFormat == SDL_PIXELFORMAT_XRGB8888) return PIXMAN_x8r8g8b8;
+    if (sdlFormat == SDL_PIXELFORMAT_ARGB8888) return PIXMAN_a8r8g8b8;
+    return pixman_format_code_t(0);
 }
+
+pixman_fixed_t fixed(double v) { return pixman_double_to_fixed(v); }
+#endif
 
 }  // namespace
+
+#ifndef __EMSCRIPTEN__
+bool Renderer::canPaint(Uint32 surfaceFormat) { return pixmanFormat(surfaceFormat) != 0; }
+#else
+bool Renderer::canPaint(Uint32) { return false; }
+#endif
 
 ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer) {
     int w = engine::kNativeWidth, h = engine::kNativeHeight;
@@ -52,27 +52,167 @@ ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer) {
     return ScreenMapping(engine.camera().view(), w, h);
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Textures::Reporter report)
-    : renderer_(renderer), textures_(renderer, std::move(artDir), std::move(report)) {}
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Textures::Reporter report,
+                   std::uint32_t targetFormat)
+    : renderer_(renderer), textures_(renderer, std::move(artDir), std::move(report), targetFormat) {}
+
+Renderer::Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::Reporter report)
+    : textures_(nullptr, std::move(artDir), std::move(report)) {
+    setTarget(target);
+}
+
+#ifndef __EMSCRIPTEN__
+Renderer::~Renderer() {
+    if (canvas_) pixman_image_unref(canvas_);
+}
+
+void Renderer::setTarget(SDL_Surface* target) {
+    if (target == surface_ && canvas_) return;
+    if (canvas_) pixman_image_unref(canvas_);
+    canvas_ = nullptr;
+    surface_ = target;
+    if (surface_ && canPaint(surface_->format->format))
+        canvas_ = pixman_image_create_bits(pixmanFormat(surface_->format->format), surface_->w, surface_->h,
+                                           static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch);
+}
+#else
+Renderer::~Renderer() = default;
+void Renderer::setTarget(SDL_Surface* target) { surface_ = target; }
+#endif
 
 void Renderer::drawFrame(engine::Engine& engine) {
-    SDL_SetRenderDrawColor(renderer_, kInk[0], kInk[1], kInk[2], 255);
-    SDL_RenderClear(renderer_);
-    ScreenMapping map = mappingFor(engine, renderer_);
+    int w = engine::kNativeWidth, h = engine::kNativeHeight;
+    if (canvas_) w = surface_->w, h = surface_->h;
+    else SDL_GetRendererOutputSize(renderer_, &w, &h);
+    ScreenMapping map(engine.camera().view(), w, h);
+    DrawList list;
     if (engine.hasScene()) {
         // Only the loaded scene's pictures stay in memory.
         if (drawnScene_ && drawnScene_ != &engine.scene()) textures_.clear();
         drawnScene_ = &engine.scene();
-        drawList(buildDrawList(engine.scene(), engine.catalogue(), map));
+        list = buildDrawList(engine.scene(), engine.catalogue(), map);
     }
+    // A scene whose first picture is an opaque backdrop over the whole frame needs no clear.
+    bool covered = false;
+    if (!list.empty()) {
+        const DrawItem& back = list.front();
+        Placement p = placement(back);
+        covered = axisAligned(back) && back.colour == engine::kShown && p.x <= 0 && p.y <= 0 && p.x + p.w >= w &&
+                  p.y + p.h >= h && textures_.opaque(back.image);
+    }
+    if (!covered) clear(kInk[0], kInk[1], kInk[2]);
+    drawList(list);
     drawOverlays(engine.overlays(), engine.time(), map.width(), map.height());
+}
+
+void Renderer::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+#ifndef __EMSCRIPTEN__
+    if (canvas_) {
+        pixman_color_t c = premultiplied(r, g, b, 255);
+        pixman_rectangle16_t all{0, 0, std::uint16_t(surface_->w), std::uint16_t(surface_->h)};
+        pixman_image_fill_rectangles(PIXMAN_OP_SRC, canvas_, &c, 1, &all);
+        return;
+    }
+#endif
+    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    SDL_RenderClear(renderer_);
 }
 
 void Renderer::drawList(const DrawList& list) {
     for (const DrawItem& item : list) drawItem(item);
 }
 
+#ifndef __EMSCRIPTEN__
+void Renderer::paint(const DrawItem& item) {
+    pixman_image_t* image = textures_.image(item.image);
+    int tw = pixman_image_get_width(image), th = pixman_image_get_height(image);
+    Uint8 alpha = channel(item.colour.a);
+    if (alpha == 0 || tw == 0 || th == 0) return;
+    pixman_image_t* source = image;
+    pixman_image_t* tinted = nullptr;
+    if (item.colour.r < 1 || item.colour.g < 1 || item.colour.b < 1) {
+        // A tint multiplies each channel: the image is copied through a
+        // per-channel mask of the tint, and the copy drawn.
+        tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, nullptr, 0);
+        pixman_color_t t{std::uint16_t(channel(item.colour.r) * 257), std::uint16_t(channel(item.colour.g) * 257),
+                         std::uint16_t(channel(item.colour.b) * 257), 0xFFFF};
+        pixman_image_t* tint = pixman_image_create_solid_fill(&t);
+        pixman_image_set_component_alpha(tint, true);
+        pixman_image_composite32(PIXMAN_OP_SRC, image, tint, tinted, 0, 0, 0, 0, 0, 0, tw, th);
+        pixman_image_unref(tint);
+        source = tinted;
+    }
+    pixman_image_t* fade = nullptr;
+    if (alpha < 255) {
+        pixman_color_t a{0, 0, 0, std::uint16_t(alpha * 257)};
+        fade = pixman_image_create_solid_fill(&a);
+    }
+    // Upright quads land on whole pixels (an image at its own size is a plain
+    // copy); turned ones keep their exact corners.
+    std::array<engine::Vec2, 4> c = item.corners;
+    bool upright = axisAligned(item);
+    Placement p = placement(item);
+    if (upright) {
+        float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.w), y1 = float(p.y + p.h);
+        if (p.flipH) std::swap(x0, x1);
+        if (p.flipV) std::swap(y0, y1);
+        c = {engine::Vec2{x0, y1}, engine::Vec2{x1, y1}, engine::Vec2{x1, y0}, engine::Vec2{x0, y0}};
+    } else if (item.flipX) {
+        c = {c[1], c[0], c[3], c[2]};
+    }
+    if (upright && p.w == tw && p.h == th && !p.flipH && !p.flipV) {
+        pixman_image_set_transform(source, nullptr);
+        pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, source, fade, canvas_, 0, 0, 0, 0, p.x, p.y, p.w, p.h);
+    } else {
+        // Screen to image: the image's top-left lands on c[3], its top edge
+        // runs to c[2] and its left edge down to c[0].
+        double ux = c[2].x - c[3].x, uy = c[2].y - c[3].y, vx = c[0].x - c[3].x, vy = c[0].y - c[3].y;
+        double det = ux * vy - vx * uy;
+        if (std::abs(det) > 1e-6) {
+            double a = vy / det * tw, b = -vx / det * tw, d = -uy / det * th, e = ux / det * th;
+            pixman_transform_t t{{{fixed(a), fixed(b), fixed(-(a * c[3].x + b * c[3].y))},
+                                  {fixed(d), fixed(e), fixed(-(d * c[3].x + e * c[3].y))},
+                                  {0, 0, pixman_fixed_1}}};
+            pixman_image_set_transform(source, &t);
+            bool sharp = textures_.isPlaceholder(item.image);
+            pixman_image_set_filter(source, sharp ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            // An upright image keeps its edge pixels to the edge of its box; a
+            // turned one fades out over its last half pixel, a smooth edge.
+            pixman_image_set_repeat(source, upright ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+            engine::Rect box{c[0], c[0]};
+            for (engine::Vec2 q : c) box = {{std::min(box.min.x, q.x), std::min(box.min.y, q.y)},
+                                            {std::max(box.max.x, q.x), std::max(box.max.y, q.y)}};
+            int x0 = std::max(0, int(std::floor(box.min.x))), y0 = std::max(0, int(std::floor(box.min.y)));
+            int x1 = std::min(surface_->w, int(std::ceil(box.max.x))), y1 = std::min(surface_->h, int(std::ceil(box.max.y)));
+            if (x1 > x0 && y1 > y0)
+                pixman_image_composite32(PIXMAN_OP_OVER, source, fade, canvas_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    if (fade) pixman_image_unref(fade);
+    if (tinted) pixman_image_unref(tinted);
+}
+
+void Renderer::paint(const std::vector<Fill>& fills) {
+    std::vector<pixman_rectangle16_t> run;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+        const Fill& f = fills[i];
+        auto x0 = std::lround(f.x), y0 = std::lround(f.y), x1 = std::lround(f.x + f.w), y1 = std::lround(f.y + f.h);
+        if (x1 > x0 && y1 > y0)
+            run.push_back({std::int16_t(x0), std::int16_t(y0), std::uint16_t(x1 - x0), std::uint16_t(y1 - y0)});
+        if (i + 1 < fills.size() && fills[i + 1].rgba == f.rgba) continue;
+        pixman_color_t c = premultiplied(f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]);
+        pixman_op_t op = f.rgba[3] == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+        if (!run.empty()) pixman_image_fill_rectangles(op, canvas_, &c, int(run.size()), run.data());
+        run.clear();
+    }
+}
+#endif
+
 void Renderer::drawItem(const DrawItem& item) {
+#ifndef __EMSCRIPTEN__
+    if (canvas_) return paint(item);
+#endif
     SDL_Texture* t = textures_.get(item.image);
     SDL_BlendMode native = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(t, &native);
@@ -83,13 +223,10 @@ void Renderer::drawItem(const DrawItem& item) {
         Uint8 r = channel(item.colour.r), g = channel(item.colour.g), b = channel(item.colour.b);
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, channel(item.colour.a));
-        engine::Rect box = screenBox(item);
-        SDL_FRect dst{box.min.x, box.min.y, box.max.x - box.min.x, box.max.y - box.min.y};
-        // A negative scale shows as corners in swapped places; flipX mirrors on top of that.
-        bool mirroredX = (c[1].x < c[0].x) != item.flipX;
-        bool mirroredY = c[3].y > c[0].y;
-        int flip = (mirroredX ? SDL_FLIP_HORIZONTAL : 0) | (mirroredY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        Placement p = placement(item);
+        SDL_Rect dst{p.x, p.y, p.w, p.h};
+        int flip = (p.flipH ? SDL_FLIP_HORIZONTAL : 0) | (p.flipV ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyEx(renderer_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
     } else {
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
@@ -105,63 +242,21 @@ void Renderer::drawItem(const DrawItem& item) {
     if (translucent) SDL_SetTextureBlendMode(t, native);
 }
 
-void Renderer::text(const std::string& s, float centreX, float centreY, float pixelSize, unsigned char rgb[3]) {
-    // The font's cells are about 7 px high; each of its quads becomes one filled rectangle.
-    static char buffer[64 * 1024];
-    std::string copy = s;
-    float scale = pixelSize / 7.0f;
-    float w = float(stb_easy_font_width(copy.data())) * scale;
-    int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buffer, sizeof buffer);
-    std::vector<SDL_FRect> rects;
-    rects.reserve(std::size_t(quads));
-    struct Vertex {
-        float x, y, z;
-        unsigned char c[4];
-    };
-    const auto* v = reinterpret_cast<const Vertex*>(buffer);
-    float x0 = centreX - w / 2, y0 = centreY - pixelSize / 2;
-    for (int q = 0; q < quads; ++q) {
-        const Vertex* a = &v[q * 4];
-        rects.push_back({x0 + a[0].x * scale, y0 + a[0].y * scale, (a[2].x - a[0].x) * scale, (a[2].y - a[0].y) * scale});
-    }
-    SDL_SetRenderDrawColor(renderer_, rgb[0], rgb[1], rgb[2], 255);
-    SDL_RenderFillRectsF(renderer_, rects.data(), int(rects.size()));
-}
-
 void Renderer::drawOverlays(const engine::Overlays& overlays, double now, int width, int height) {
+    std::vector<Fill> fills = cardFills(overlays, now, width, height);
+#ifndef __EMSCRIPTEN__
+    if (canvas_) return paint(fills);
+#endif
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    float W = float(width), H = float(height);
-    // Banners first: a full-screen card covers everything, banners included.
-    std::vector<const engine::Overlay*> cards;
-    for (const engine::Overlay& o : overlays.shown())
-        if (o.kind == engine::OverlayKind::TopStrip) cards.push_back(&o);
-    for (const engine::Overlay& o : overlays.shown())
-        if (o.kind != engine::OverlayKind::TopStrip) cards.push_back(&o);
-    for (const engine::Overlay* card : cards) {
-        const engine::Overlay& o = *card;
-        unsigned char ink[3] = {kInk[0], kInk[1], kInk[2]};
-        if (o.kind == engine::OverlayKind::TopStrip) {
-            engine::Rect area = engine::Overlays::stripArea();
-            SDL_FRect strip{area.min.x * W, area.min.y * H, (area.max.x - area.min.x) * W, (area.max.y - area.min.y) * H};
-            float h = strip.h;
-            fill(renderer_, strip, kCream);
-            frame(renderer_, strip, std::max(2.0f, H / 240), kInk);
-            text(o.title, strip.x + strip.w / 2, strip.y + h / 2, h * 0.4f, ink);
-            continue;
-        }
-        fill(renderer_, {0, 0, W, H}, kInk, 235);
-        SDL_FRect panel{W * 0.12f, H * 0.18f, W * 0.76f, H * 0.72f};
-        fill(renderer_, panel, kYellow);
-        frame(renderer_, panel, std::max(3.0f, H / 160), kInk);
-        text(o.title, W / 2, H * 0.54f, H * 0.09f, ink);
-        engine::Rect area = engine::Overlays::closeButtonArea();
-        SDL_FRect close{area.min.x * W, area.min.y * H, (area.max.x - area.min.x) * W, (area.max.y - area.min.y) * H};
-        bool closable = now >= o.closableAt;
-        fill(renderer_, close, closable ? kRed : kGrey);
-        frame(renderer_, close, std::max(2.0f, H / 240), kInk);
-        unsigned char white[3] = {kWhite[0], kWhite[1], kWhite[2]};
-        std::string label = closable ? "X" : std::to_string(int(std::ceil(o.closableAt - now)));
-        text(label, close.x + close.w / 2, close.y + close.h / 2, close.h * 0.5f, white);
+    // Runs of one colour (a line of text) go to SDL in one call.
+    std::vector<SDL_FRect> run;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+        const Fill& f = fills[i];
+        run.push_back({f.x, f.y, f.w, f.h});
+        if (i + 1 < fills.size() && fills[i + 1].rgba == f.rgba) continue;
+        SDL_SetRenderDrawColor(renderer_, f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]);
+        SDL_RenderFillRectsF(renderer_, run.data(), int(run.size()));
+        run.clear();
     }
 }
 

@@ -1,19 +1,23 @@
-// Draws a frame with an SDL renderer: the scene's draw list, then the cards
-// the platform stand-ins show over it (an advert's full-screen card with its
-// close button, the top banner strip). Works the same on a window's renderer
-// and on the software renderer of an offscreen surface.
+// Draws a frame: the scene's draw list, then the cards the platform
+// stand-ins show over it (an advert's full-screen card with its close button,
+// the top banner strip). Either through an SDL renderer (a GPU, the browser),
+// or straight into a 32-bit surface with pixman (the window's own pixels, an
+// offscreen frame): pixman's vector paths blend, scale and turn with
+// filtering several times faster than SDL's software renderer.
 //
-//   Renderer r(sdlRenderer, assets / "art", report);
+//   Renderer r(sdlRenderer, assets / "art", report);   // or Renderer r(surface, ...)
 //   r.drawFrame(engine);             // clears, draws; the caller presents
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "backends/sdl/cards.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/textures.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 class Engine;
@@ -27,7 +31,17 @@ ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer);
 
 class Renderer {
 public:
-    Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Textures::Reporter report);
+    // targetFormat: the pixel format drawn into (see Textures).
+    Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Textures::Reporter report,
+             std::uint32_t targetFormat = 0);
+    // Draws into `target`, an XRGB8888 or ARGB8888 surface (canPaint).
+    Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::Reporter report);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    static bool canPaint(std::uint32_t surfaceFormat);
+    // A window's surface is a new one after a resize.
+    void setTarget(SDL_Surface* target);
 
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);
@@ -37,9 +51,13 @@ public:
     Textures& textures() { return textures_; }
 
 private:
-    void text(const std::string& s, float centreX, float centreY, float pixelSize, unsigned char rgb[3]);
+    void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    void paint(const DrawItem& item);
+    void paint(const std::vector<Fill>& fills);
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    pixman_image_t* canvas_ = nullptr;
     Textures textures_;
     const void* drawnScene_ = nullptr;
 };

@@ -7,8 +7,9 @@
 
 namespace player {
 
-Offscreen::Offscreen(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+Offscreen::Offscreen(int width, int height, std::uint32_t pixelFormat) {
+    if (pixelFormat == SDL_PIXELFORMAT_UNKNOWN) pixelFormat = SDL_PIXELFORMAT_ARGB8888;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, pixelFormat);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) error_ = SDL_GetError();
 }

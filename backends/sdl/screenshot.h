@@ -1,11 +1,13 @@
 // Offscreen drawing: a software renderer on a memory surface (no display,
 // no video driver) and its pixels written as a PNG.
 //
-//   Offscreen target(1280, 720);
-//   renderer.drawFrame(engine);  // with target.renderer()
+//   Offscreen target(1280, 720);                 // or (w, h, the window's pixel format)
+//   Renderer renderer(target.surface(), art, report);
+//   renderer.drawFrame(engine);
 //   target.writePng("scene1.png", error);
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,7 +18,9 @@ namespace player {
 
 class Offscreen {
 public:
-    Offscreen(int width, int height);
+
+    // pixelFormat: an SDL_PIXELFORMAT_*; unknown (0) means ARGB8888.
+    Offscreen(int width, int height, std::uint32_t pixelFormat = 0);
     ~Offscreen();
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
@@ -25,6 +29,7 @@ public:
     // Why there is no renderer, when !ok().
     const std::string& error() const { return error_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Surface* surface() const { return surface_; }
     // RGBA value of one pixel (tests).
     unsigned pixel(int x, int y) const;
     bool writePng(const std::filesystem::path& file, std::string& error) const;

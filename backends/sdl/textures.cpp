@@ -1,6 +1,12 @@
 #include "backends/sdl/textures.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
+// The browser draws through WebGL only; pixman images are the desktop's.
+#ifndef __EMSCRIPTEN__
+#include <pixman.h>
+#endif
 #include <stb/stb_image.h>
 
 namespace player {
@@ -40,60 +46,99 @@ Pixels checker(int cells) {
     return p;
 }
 
-Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report)
-    : renderer_(renderer), artDir_(std::move(artDir)), report_(std::move(report)) {}
+Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report, std::uint32_t targetFormat)
+    : renderer_(renderer),
+      opaqueFormat_(targetFormat != SDL_PIXELFORMAT_UNKNOWN ? targetFormat : Uint32(SDL_PIXELFORMAT_ARGB8888)),
+      artDir_(std::move(artDir)),
+      report_(std::move(report)) {}
 
 Textures::~Textures() {
-    for (auto& [name, texture] : byName_)
-        if (texture != placeholder_) SDL_DestroyTexture(texture);
-    if (placeholder_) SDL_DestroyTexture(placeholder_);
+    clear();
+    if (placeholder_) release(*placeholder_);
 }
 
-SDL_Texture* Textures::upload(const Pixels& pixels) {
-    // ARGB is what SDL's own surfaces use, so the software renderer blits
-    // these without converting every pixel on every draw.
-    std::vector<unsigned char> argb(pixels.rgba.size());
-    SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), pixels.width * 4);
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels.width,
-                                       pixels.height);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, argb.data(), pixels.width * 4);
-    SDL_SetTextureBlendMode(t, pixels.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+void Textures::release(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+#ifndef __EMSCRIPTEN__
+    if (e.image) {
+        void* bits = pixman_image_get_data(e.image);
+        pixman_image_unref(e.image);
+        std::free(bits);
+    }
+#endif
+    e = {};
 }
 
-SDL_Texture* Textures::get(std::string_view name) {
+Textures::Entry Textures::upload(const Pixels& pixels) {
+    Entry e;
+    e.opaque = pixels.opaque;
+    int w = pixels.width, h = pixels.height;
+#ifndef __EMSCRIPTEN__
+    if (!renderer_) {
+        // pixman blends premultiplied colour; an opaque image is a plain copy.
+        auto* bits = static_cast<std::uint32_t*>(std::malloc(std::size_t(w) * h * 4));
+        if (!bits) return e;
+        const unsigned char* p = pixels.rgba.data();
+        for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i, p += 4) {
+            unsigned a = p[3];
+            auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+            bits[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+        }
+        e.image = pixman_image_create_bits(pixels.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, bits, w * 4);
+        if (!e.image) std::free(bits);
+        return e;
+    }
+#endif
+    // The software renderer copies an opaque image in the target's own format
+    // row by row, and blends ARGB (SDL's own) on its fastest path: any other
+    // format would be converted pixel by pixel on every draw.
+    Uint32 format = pixels.opaque ? opaqueFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    std::vector<unsigned char> converted(pixels.rgba.size());
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), w * 4, format, converted.data(), w * 4);
+    e.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!e.texture) return e;
+    SDL_UpdateTexture(e.texture, nullptr, converted.data(), w * 4);
+    SDL_SetTextureBlendMode(e.texture, pixels.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    return e;
+}
+
+const Textures::Entry& Textures::entry(std::string_view name) {
     if (auto it = byName_.find(std::string(name)); it != byName_.end()) return it->second;
     std::filesystem::path file = artDir_ / (std::string(name) + ".png");
     std::string error;
-    SDL_Texture* t = nullptr;
+    Entry e;
     if (std::optional<Pixels> pixels = readImage(file, error)) {
-        t = upload(*pixels);
-        if (!t) error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
+        e = upload(*pixels);
+        if (!e.texture && !e.image) error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
     }
-    if (!t) {
+    if (!e.texture && !e.image) {
         if (report_ && reported_.insert(std::string(name)).second) report_("image \"" + file.string() + "\": " + error + "; drawn as a placeholder");
         if (!placeholder_) {
             placeholder_ = upload(checker());
-            SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+            if (placeholder_->texture) SDL_SetTextureScaleMode(placeholder_->texture, SDL_ScaleModeNearest);
+            placeholder_->placeholder = true;
         }
-        t = placeholder_;
+        e = *placeholder_;
     }
-    byName_.emplace(std::string(name), t);
-    return t;
+    return byName_.emplace(std::string(name), e).first->second;
 }
 
+SDL_Texture* Textures::get(std::string_view name) { return entry(name).texture; }
+
+pixman_image_t* Textures::image(std::string_view name) { return entry(name).image; }
+
+bool Textures::opaque(std::string_view name) { return entry(name).opaque; }
+
 void Textures::clear() {
-    for (auto& [name, texture] : byName_)
-        if (texture != placeholder_) SDL_DestroyTexture(texture);
+    for (auto& [name, e] : byName_)
+        if (!e.placeholder) release(e);
     byName_.clear();
 }
 
 bool Textures::isPlaceholder(std::string_view name) const {
     auto it = byName_.find(std::string(name));
-    return it != byName_.end() && it->second == placeholder_;
+    return it != byName_.end() && it->second.placeholder;
 }
 
 }  // namespace player

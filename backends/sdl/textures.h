@@ -1,11 +1,16 @@
-// Textures by catalogue image name, read from art/NAME.png on first use.
-// An image that is missing or cannot be decoded is reported once, naming the
-// file, and drawn from then on as a magenta checker so the gap is plain to see.
+// Textures by catalogue image name, read from art/NAME.png on first use:
+// SDL textures for an SDL renderer, or premultiplied pixman images for
+// drawing straight into a surface (renderer null). An image that is missing
+// or cannot be decoded is reported once, naming the file, and drawn from then
+// on as a magenta checker so the gap is plain to see.
 //
 //   Textures textures(renderer, assets / "art", [&](const std::string& m) { engine.log(Warning, m); });
-//   SDL_Texture* t = textures.get("apple");   // never null
+//   SDL_Texture* t = textures.get("apple");      // never null
+//   Textures images(nullptr, assets / "art", report);
+//   pixman_image_t* i = images.image("apple");   // never null
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +22,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+typedef union pixman_image pixman_image_t;
 
 namespace player {
 
@@ -36,12 +42,17 @@ Pixels checker(int cells = 8);
 class Textures {
 public:
     using Reporter = std::function<void(const std::string&)>;
-    Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report);
+    // Opaque images are kept in `targetFormat` (the window's SDL_PIXELFORMAT_*)
+    // so that drawing them is a plain copy; unknown (0) keeps them as ARGB.
+    Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report, std::uint32_t targetFormat = 0);
     ~Textures();
     Textures(const Textures&) = delete;
     Textures& operator=(const Textures&) = delete;
 
     SDL_Texture* get(std::string_view name);
+    pixman_image_t* image(std::string_view name);
+    // Every pixel of the image is opaque.
+    bool opaque(std::string_view name);
     bool isPlaceholder(std::string_view name) const;
     // Lets go of every texture (a new scene needs other pictures); they are
     // read again at their next use. A broken image is still reported only once.
@@ -49,13 +60,22 @@ public:
     std::size_t loaded() const { return byName_.size(); }
 
 private:
-    SDL_Texture* upload(const Pixels& pixels);
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        pixman_image_t* image = nullptr;
+        bool opaque = true;
+        bool placeholder = false;
+    };
+    const Entry& entry(std::string_view name);
+    Entry upload(const Pixels& pixels);
+    void release(Entry& e);
 
     SDL_Renderer* renderer_;
+    std::uint32_t opaqueFormat_;
     std::filesystem::path artDir_;
     Reporter report_;
-    SDL_Texture* placeholder_ = nullptr;
-    std::unordered_map<std::string, SDL_Texture*> byName_;
+    std::optional<Entry> placeholder_;
+    std::unordered_map<std::string, Entry> byName_;
     std::unordered_set<std::string> reported_;
 };
 
