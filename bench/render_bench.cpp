@@ -1,13 +1,17 @@
-// Player benchmarks (docs/benchmarks.md), one table:
-//   - per built scene: update and render time per frame with SDL's software
-//     renderer at 1280x720, and the same quads drawn by a bare SDL loop (the
-//     floor), with their ratio;
-//   - process start to the first presented frame of scene 0 (a child process
-//     with a window);
-//   - peak resident memory of a child playing through every scene in a window;
+// Player benchmarks (docs/benchmarks.md):
+//   - real play: the autoplay player plays the whole game; every frame's update
+//     and render (SDL's software renderer, a 1280x720 surface of the window's
+//     format) is timed, and every frame's sprites and card rectangles are
+//     written to a sprite list that the bare SDL program bare_floor (the fair
+//     floor) draws and times; per scene, mean and p95 and their ratio;
+//   - exec to the first presented frame in a window, the game's and the
+//     bare floor's (an empty frame, and the game's first frame);
+//   - CPU of a window playing, the game's and the floor's;
+//   - peak resident memory of a window playing every scene;
 //   - the size of the built assets.
 //
-//   render_bench [--assets DIR] [--frames N]
+//   render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T]
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,137 +21,187 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
+#include "app/autoplay/autoplay.h"
 #include "app/session.h"
 #include "app/window.h"
 #include "backends/headless/platform.h"
+#include "backends/sdl/cards.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/player.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
+#include "engine/core/engine.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t0, int n = 1) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-// The draw list reduced to what SDL needs, resolved once: the floor does no
-// lookups, sorting or transforms, only the SDL calls.
-struct BareQuad {
-    SDL_Texture* texture;
-    bool aligned;
-    SDL_FRect dst;
-    int flip;
-    SDL_Color colour;
-    SDL_Vertex v[4];
-    bool blend;
+// The window's format on a 24-bit X11 display, where the desktop game runs.
+constexpr Uint32 kWindowFormat = SDL_PIXELFORMAT_RGB888;
+
+struct FrameTimes {
+    int scene = -1;
+    bool card = false;    // an advert's full-screen card is up
+    bool change = false;  // the frame that first shows a scene, or the one after
+    double update = 0, render = 0, floor = 0;
 };
 
-std::vector<BareQuad> bare(const player::DrawList& list, player::Textures& textures) {
-    std::vector<BareQuad> out;
-    for (const player::DrawItem& item : list) {
-        BareQuad q{};
-        q.texture = textures.get(item.image);
-        auto ch = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-        q.colour = {ch(item.colour.r), ch(item.colour.g), ch(item.colour.b), ch(item.colour.a)};
-        q.aligned = player::axisAligned(item);
-        engine::Rect box = player::screenBox(item);
-        q.dst = {box.min.x, box.min.y, box.max.x - box.min.x, box.max.y - box.min.y};
-        q.flip = ((item.corners[1].x < item.corners[0].x) != item.flipX ? SDL_FLIP_HORIZONTAL : 0) |
-                 (item.corners[3].y > item.corners[0].y ? SDL_FLIP_VERTICAL : 0);
-        float u0 = item.flipX ? 1.0f : 0.0f, u1 = 1 - u0;
-        const float uv[4][2] = {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}};
-        for (int i = 0; i < 4; ++i) q.v[i] = {{item.corners[i].x, item.corners[i].y}, q.colour, {uv[i][0], uv[i][1]}};
-        SDL_BlendMode mode;
-        SDL_GetTextureBlendMode(q.texture, &mode);
-        q.blend = mode == SDL_BLENDMODE_NONE && q.colour.a < 255;
-        out.push_back(q);
+Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// One frame of the sprite list, in the lines bare_floor reads.
+void writeFrame(std::ostream& out, engine::Engine& engine, const player::ScreenMapping& map) {
+    out << "frame\n";
+    for (const player::DrawItem& item : player::buildDrawList(engine.scene(), engine.catalogue(), map)) {
+        player::Placement p = player::placement(item);
+        out << "sprite " << item.image << ".png " << p.x << ' ' << p.y << ' ' << p.w << ' ' << p.h << ' ' << p.angle
+            << ' ' << int(channel(item.colour.r)) << ' ' << int(channel(item.colour.g)) << ' '
+            << int(channel(item.colour.b)) << ' ' << int(channel(item.colour.a)) << ' ' << p.flipH << ' ' << p.flipV
+            << '\n';
+    }
+    for (const player::Fill& f : player::cardFills(engine.overlays(), engine.time(), map.width(), map.height()))
+        out << "fill " << f.x << ' ' << f.y << ' ' << f.w << ' ' << f.h << ' ' << int(f.rgba[0]) << ' '
+            << int(f.rgba[1]) << ' ' << int(f.rgba[2]) << ' ' << int(f.rgba[3]) << '\n';
+}
+
+// The autoplay player plays from scene 0 until the game ends (or `maxFrames`),
+// one fixed step and one drawn frame at a time, as in the window.
+std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::ostream* list,
+                                 std::map<int, std::string>& scripts) {
+    app::Options options = base;
+    options.scene = 0;
+    headless::HeadlessPlatform platform;
+    app::Session session(options, platform, {});
+    engine::Engine& engine = session.engine();
+    // The autoplay player reads the recorded events to see where the game ends.
+    app::Autoplay autoplay(engine);
+    player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight, kWindowFormat);
+    player::Renderer renderer(target.surface(), engine.config().assetsDir / "art", nullptr);
+    if (list) *list << "art " << (engine.config().assetsDir / "art").string() << "\ntarget " << engine::kNativeWidth
+                    << ' ' << engine::kNativeHeight << '\n';
+    std::vector<FrameTimes> frames;
+    int lastScene = -1;
+    bool changed = false;
+    for (long i = 0; i < maxFrames && !autoplay.finished() && !autoplay.stuck(); ++i) {
+        FrameTimes f;
+        auto t0 = Clock::now();
+        autoplay.beforeStep();
+        session.step();
+        f.update = msSince(t0);
+        if (!engine.hasScene()) continue;
+        t0 = Clock::now();
+        renderer.drawFrame(engine);
+        f.render = msSince(t0);
+        f.scene = engine.scene().index();
+        f.card = engine.overlays().blocking();
+        f.change = f.scene != lastScene || changed;
+        changed = f.scene != lastScene;
+        lastScene = f.scene;
+        scripts.emplace(f.scene, engine.scene().scriptName());
+        frames.push_back(f);
+        if (list) writeFrame(*list, engine, player::mappingFor(engine, target.renderer()));
+    }
+    return frames;
+}
+
+// Runs a program with `args`; returns the time until its first line of
+// output, the whole output, and its CPU seconds (user + system).
+struct ChildRun {
+    bool ok = false;
+    double firstLineMs = 0;
+    double cpuSeconds = 0, wallSeconds = 0;
+    std::string output;
+};
+
+ChildRun runChild(const std::string& program, const std::vector<std::string>& args) {
+    ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    auto t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
+        if (run.output.empty()) run.firstLineMs = msSince(t0);
+        run.output.append(buf, std::size_t(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wallSeconds = msSince(t0) / 1000;
+    auto secs = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.output.empty();
+    return run;
+}
+
+std::vector<double> floorTimes(const std::string& listFile) {
+    ChildRun run = runChild(JF_BARE_FLOOR, {"--list", listFile});
+    std::vector<double> out;
+    if (!run.ok) return out;
+    std::size_t at = 0;
+    while (at < run.output.size()) {
+        std::size_t end = run.output.find('\n', at);
+        if (end == std::string::npos) end = run.output.size();
+        out.push_back(std::atof(run.output.c_str() + at));
+        at = end + 1;
     }
     return out;
 }
 
-void drawBare(SDL_Renderer* r, const std::vector<BareQuad>& quads) {
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    for (const BareQuad& q : quads) {
-        if (q.blend) SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
-        if (q.aligned) {
-            SDL_SetTextureColorMod(q.texture, q.colour.r, q.colour.g, q.colour.b);
-            SDL_SetTextureAlphaMod(q.texture, q.colour.a);
-            SDL_RenderCopyExF(r, q.texture, nullptr, &q.dst, 0, nullptr, SDL_RendererFlip(q.flip));
-        } else {
-            SDL_SetTextureColorMod(q.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(q.texture, 255);
-            SDL_RenderGeometry(r, q.texture, q.v, 4, kQuad, 6);
-        }
-        if (q.blend) SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_NONE);
-    }
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
 }
 
-struct SceneFigures {
-    int index;
-    std::string script;
-    std::size_t objects = 0, quads = 0;
-    double update = 0, render = 0, moment = 0, floor = 0;
+double p95(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * 0.95))];
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Row {
+    std::string label;
+    std::vector<double> update, render, floor, frame;
+    void add(const FrameTimes& f) {
+        update.push_back(f.update);
+        render.push_back(f.render);
+        floor.push_back(f.floor);
+        frame.push_back(f.update + f.render);
+    }
+    double ratio() const { return mean(floor) > 0 ? mean(render) / mean(floor) : 0; }
+    void print() const {
+        std::printf("| %s | %zu | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f |\n", label.c_str(),
+                    render.size(), mean(update), mean(render), p95(render), mean(floor), p95(floor), ratio(),
+                    p95(frame), frame.empty() ? 0 : *std::max_element(frame.begin(), frame.end()));
+    }
 };
-
-SceneFigures measureScene(const app::Options& base, int index, int frames) {
-    app::Options options = base;
-    options.scene = index;
-    headless::HeadlessPlatform platform;
-    app::Session session(options, platform, {});
-    engine::Engine& engine = session.engine();
-    engine.events().setRecording(false);
-    player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight);
-    player::Renderer renderer(target.renderer(), engine.config().assetsDir / "art", nullptr);
-    SceneFigures f{index, {}};
-
-    // Textures are read once, at first use; that is start-up work, not a frame's.
-    for (const auto& [name, info] : engine.catalogue().images()) renderer.textures().get(name);
-    engine.step();
-    if (!engine.hasScene()) return f;
-    f.script = engine.scene().scriptName();
-    // The scene's opening plays while it is measured, drawn every frame as in play.
-    double update = 0, render = 0;
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = Clock::now();
-        engine.step();
-        update += msSince(t0);
-        t0 = Clock::now();
-        renderer.drawFrame(engine);
-        render += msSince(t0);
-    }
-    f.update = update / frames;
-    f.render = render / frames;
-    f.objects = engine.scene().objects().size();
-
-    // The same moment drawn over and over: the game's way, then the floor.
-    player::ScreenMapping map = player::mappingFor(engine, target.renderer());
-    player::DrawList list = player::buildDrawList(engine.scene(), engine.catalogue(), map);
-    f.quads = list.size();
-    std::vector<BareQuad> quads = bare(list, renderer.textures());
-    // Alternating rounds, the best of each: other work on the machine only ever adds time.
-    f.moment = f.floor = 1e9;
-    int perRound = std::max(1, frames / 5);
-    for (int round = 0; round < 6; ++round) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < perRound; ++i) renderer.drawFrame(engine);
-        double game = msSince(t0, perRound);
-        t0 = Clock::now();
-        for (int i = 0; i < perRound; ++i) drawBare(target.renderer(), quads);
-        double floor = msSince(t0, perRound);
-        if (round > 0) f.moment = std::min(f.moment, game), f.floor = std::min(f.floor, floor);
-    }
-    return f;
-}
 
 long peakKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -170,6 +224,19 @@ int childFirstFrame(const app::Options& options) {
     return 1;
 }
 
+// Child: the autoplay player plays in a window for `seconds` of wall time;
+// prints the frames presented.
+int childPlayWindow(app::Options options, double seconds) {
+    options.autoplay = true;
+    player::Player p(app::windowGame(options));
+    if (!p.ready()) return 1;
+    auto t0 = Clock::now();
+    long frames = 0;
+    while (msSince(t0) < seconds * 1000 && p.frame()) ++frames;
+    std::printf("%ld\n", frames);
+    return 0;
+}
+
 // Child: plays every built scene for a while in a window, then reports its peak memory.
 int childPlay(const app::Options& options, int framesPerScene) {
     player::Player p(app::windowGame(options));
@@ -185,36 +252,6 @@ int childPlay(const app::Options& options, int framesPerScene) {
     }
     std::printf("%ld\n", peakKilobytes());
     return 0;
-}
-
-// Runs this program again with `mode`; returns the milliseconds until its
-// first line of output and the line itself.
-bool runChild(const char* self, const std::vector<std::string>& args, double& ms, std::string& line) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        std::vector<char*> argv{const_cast<char*>(self)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(self, argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[256];
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    ms = msSince(t0);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (n <= 0) return false;
-    buf[n] = 0;
-    line = buf;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::uintmax_t folderBytes(const std::filesystem::path& dir) {
@@ -233,75 +270,142 @@ const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
 int main(int argc, char** argv) {
     app::Options options;
     options.assetsDir = JF_BUILT_ASSETS;
-    int frames = 300;
-    std::string mode;
+    long maxFrames = 60L * 3600;
+    int rounds = 2;
+    double playSeconds = 20;
+    std::string mode, listFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) options.assetsDir = argv[++i];
         else if (a == "--store" && i + 1 < argc) options.store = argv[++i];
-        else if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--first-frame" || a == "--play") mode = a;
+        else if (a == "--frames" && i + 1 < argc) maxFrames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--seconds" && i + 1 < argc) playSeconds = std::max(1.0, std::atof(argv[++i]));
+        else if (a == "--list" && i + 1 < argc) listFile = argv[++i];
+        else if (a == "--first-frame" || a == "--play" || a == "--play-window") mode = a;
         else {
-            std::cerr << "usage: render_bench [--assets DIR] [--frames N]\n";
+            std::cerr << "usage: render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T]\n";
             return 2;
         }
     }
-    std::string assetsArg = options.assetsDir;
     if (mode == "--first-frame") return childFirstFrame(options);
-    if (mode == "--play") return childPlay(options, frames);
+    if (mode == "--play") return childPlay(options, int(maxFrames));
+    if (mode == "--play-window") return childPlayWindow(options, playSeconds);
 
+    std::string tmp = std::filesystem::temp_directory_path() / ("jf_bench_" + std::to_string(getpid()));
+    bool keepList = !listFile.empty();
+    if (!keepList) listFile = tmp + "_sprites.txt";
     // The children play in a window: they keep their store to themselves.
-    std::string store = (std::filesystem::temp_directory_path() / ("jf_bench_store_" + std::to_string(getpid()) + ".json")).string();
+    std::string store = tmp + "_store.json";
     // A machine with no display still gets a window, drawn nowhere.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-    std::vector<int> scenes;
-    {
-        headless::HeadlessPlatform platform;
-        app::Session session(options, platform, {});
-        for (const engine::SceneListEntry& e : session.engine().sceneList())
-            if (!e.file.empty()) scenes.push_back(e.index);
-    }
-    std::printf("Software renderer, 1280x720, %d frames a scene (ms per frame)\n\n", frames);
-    std::printf("| scene | script | objects | quads | update | render | render, one moment | floor, same moment | ratio | update+render |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-    double busiest = 0, worstRatio = 0;
-    for (int index : scenes) {
-        SceneFigures f = measureScene(options, index, frames);
-        if (f.script.empty()) {
-            std::printf("| %d | (does not load) | | | | | | | | |\n", index);
+    // Real play, several rounds; each frame keeps its best time, since other
+    // work on the machine only ever adds time.
+    std::map<int, std::string> scripts;
+    std::vector<FrameTimes> frames;
+    for (int round = 0; round < rounds; ++round) {
+        std::ofstream list;
+        if (round == 0) list.open(listFile, std::ios::trunc);
+        std::vector<FrameTimes> played = realPlay(options, maxFrames, round == 0 ? &list : nullptr, scripts);
+        if (round == 0) {
+            frames = played;
             continue;
         }
-        double ratio = f.floor > 0 ? f.moment / f.floor : 0;
-        busiest = std::max(busiest, f.update + f.render);
-        worstRatio = std::max(worstRatio, ratio);
-        std::printf("| %d | %s | %zu | %zu | %.3f | %.3f | %.3f | %.3f | %.2f | %.3f |\n", f.index, f.script.c_str(),
-                    f.objects, f.quads, f.update, f.render, f.moment, f.floor, ratio, f.update + f.render);
+        for (std::size_t i = 0; i < std::min(frames.size(), played.size()); ++i) {
+            frames[i].update = std::min(frames[i].update, played[i].update);
+            frames[i].render = std::min(frames[i].render, played[i].render);
+        }
     }
+    std::vector<double> floor;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> times = floorTimes(listFile);
+        if (times.size() != frames.size()) {
+            std::fprintf(stderr, "render_bench: the bare floor drew %zu frames of %zu\n", times.size(), frames.size());
+            return 1;
+        }
+        if (floor.empty()) floor = times;
+        for (std::size_t i = 0; i < times.size(); ++i) floor[i] = std::min(floor[i], times[i]);
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) frames[i].floor = floor[i];
 
-    double firstFrame = 0;
-    std::string line;
-    bool started = runChild(argv[0], {"--first-frame", "--assets", assetsArg, "--store", store}, firstFrame, line);
-    double ignored = 0;
-    bool played = runChild(argv[0], {"--play", "--assets", assetsArg, "--store", store, "--frames", "60"}, ignored, line);
-    double peakMb = played ? std::stod(line) / 1024 : -1;
+    std::printf("Real play by the autoplay player: %zu frames, software renderer, 1280x720, best of %d rounds (ms)\n\n",
+                frames.size(), rounds);
+    std::printf("| scene | frames | update | render | render p95 | floor | floor p95 | render/floor | frame p95 | worst frame |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::vector<int> order;
+    std::map<int, Row> byScene;
+    Row cards, changes, all;
+    cards.label = "advert card up", changes.label = "scene changes", all.label = "whole game";
+    for (const FrameTimes& f : frames) {
+        if (!byScene.count(f.scene)) {
+            order.push_back(f.scene);
+            byScene[f.scene].label = std::to_string(f.scene) + " " + scripts[f.scene];
+        }
+        byScene[f.scene].add(f);
+        if (f.card) cards.add(f);
+        if (f.change) changes.add(f);
+        all.add(f);
+    }
+    double worstRatio = 0, worstP95 = 0;
+    for (int scene : order) {
+        const Row& row = byScene[scene];
+        row.print();
+        worstRatio = std::max(worstRatio, row.ratio());
+        worstP95 = std::max(worstP95, p95(row.frame));
+    }
+    for (const Row* row : {&cards, &changes, &all})
+        if (!row->render.empty()) row->print();
+    worstP95 = std::max(worstP95, p95(cards.frame));
+
+    // Exec to the first presented frame: game and floors in turn, the median of each.
+    std::vector<double> game, bareEmpty, bareSame;
+    bool started = true;
+    for (int i = 0; i < 7; ++i) {
+        ChildRun g = runChild(argv[0], {"--first-frame", "--assets", options.assetsDir, "--store", store});
+        ChildRun e = runChild(JF_BARE_FLOOR, {"--window", "--first"});
+        ChildRun s = runChild(JF_BARE_FLOOR, {"--window", "--list", listFile, "--first"});
+        started = started && g.ok && e.ok && s.ok;
+        game.push_back(g.firstLineMs);
+        bareEmpty.push_back(e.firstLineMs);
+        bareSame.push_back(s.firstLineMs);
+    }
+    // A window playing: the game paced by its own loop, the floor at 60 frames a second.
+    ChildRun playing = runChild(argv[0], {"--play-window", "--assets", options.assetsDir, "--store", store,
+                                          "--seconds", std::to_string(playSeconds)});
+    ChildRun floorPlaying = runChild(JF_BARE_FLOOR, {"--window", "--list", listFile, "--seconds", std::to_string(playSeconds)});
+    ChildRun memory = runChild(argv[0], {"--play", "--assets", options.assetsDir, "--store", store, "--frames", "60"});
+    double peakMb = memory.ok ? std::stod(memory.output) / 1024 : -1;
     double assetsMb = double(folderBytes(options.assetsDir)) / (1024 * 1024);
 
     std::printf("\n| figure | measured | target | |\n|---|---|---|---|\n");
-    std::printf("| busiest scene, update + render | %.3f ms | <= 4 ms | %s |\n", busiest, verdict(busiest <= 4));
-    std::printf("| worst render / floor | %.2f | <= 1.25 | %s |\n", worstRatio, verdict(worstRatio <= 1.25));
-    if (started)
-        std::printf("| start to first frame of scene 0 | %.1f ms | <= 200 ms | %s |\n", firstFrame,
-                    verdict(firstFrame <= 200));
-    else
-        std::printf("| start to first frame of scene 0 | no window could be opened | <= 200 ms | |\n");
-    if (played)
+    std::printf("| worst scene, render / floor | %.2f | <= 1.15 | %s |\n", worstRatio, verdict(worstRatio <= 1.15));
+    std::printf("| worst scene (or advert card), frame p95 | %.3f ms | <= 4 ms | %s |\n", worstP95, verdict(worstP95 <= 4));
+    std::printf("| worst frame, scene changes included | %.3f ms | | |\n",
+                *std::max_element(all.frame.begin(), all.frame.end()));
+    if (started) {
+        double ratio = median(game) / median(bareEmpty);
+        std::printf("| exec to first frame: game | %.1f ms | | |\n", median(game));
+        std::printf("| exec to first frame: bare floor, empty frame; same first frame | %.1f ms; %.1f ms | | |\n",
+                    median(bareEmpty), median(bareSame));
+        std::printf("| exec to first frame, game / bare floor (empty frame) | %.2f | <= 1.2 | %s |\n", ratio,
+                    verdict(ratio <= 1.2));
+    } else {
+        std::printf("| exec to first frame | no window could be opened | | |\n");
+    }
+    if (playing.ok && floorPlaying.ok) {
+        double cpu = playing.cpuSeconds / playing.wallSeconds * 100;
+        std::printf("| window CPU while playing: game; floor | %.0f%% at %.0f fps; %.0f%% at %.0f fps | <= 40%% | %s |\n",
+                    cpu, std::stod(playing.output) / playing.wallSeconds,
+                    floorPlaying.cpuSeconds / floorPlaying.wallSeconds * 100,
+                    std::stod(floorPlaying.output) / floorPlaying.wallSeconds, verdict(cpu <= 40));
+    }
+    if (memory.ok)
         std::printf("| peak resident memory, playing every scene | %.1f MB | <= 100 MB | %s |\n", peakMb,
                     verdict(peakMb <= 100));
-    else
-        std::printf("| peak resident memory, playing every scene | no window could be opened | <= 100 MB | |\n");
+    std::printf("| built assets | %.2f MB | <= 15 MB | %s |\n", assetsMb, verdict(assetsMb <= 15));
     std::error_code ec;
     std::filesystem::remove(store, ec);
-    std::printf("| built assets | %.2f MB | <= 15 MB | %s |\n", assetsMb, verdict(assetsMb <= 15));
+    if (!keepList) std::filesystem::remove(listFile, ec);
     return 0;
 }
