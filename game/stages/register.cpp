@@ -1,6 +1,7 @@
 #include "engine/data/component_registry.h"
 #include "game/register.h"
 #include "game/stages/cutting_fruits.h"
+#include "game/stages/mixing_ingredients.h"
 #include "game/stages/pipe_transfer.h"
 #include "game/stages/select_fruits.h"
 #include "game/stages/wash_fruits.h"
@@ -12,6 +13,7 @@ void registerStages(engine::ComponentRegistry& registry) {
     registry.add<WashFruits>("WashFruits");
     registry.add<Scene_4>("Scene_4");
     registry.add<CuttingFruits>("CuttingFruits");
+    registry.add<MixingIngredients>("MixingIngredients");
 }
 
 }  // namespace game
