@@ -23,15 +23,15 @@ bool play(Stage& s, app::Autoplay& player, double seconds, const std::function<b
 }
 
 TEST(Autoplay, PlaysEachStageUntilTheNextSceneIsLoaded) {
-    for (int index : {1, 2, 3, 4}) {
+    for (int index : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE(index);
         Stage s(index);
         app::Autoplay player(s.h.engine());
         std::size_t mark = s.h.mark();
-        if (index < 4) {
+        if (index < 5) {
             EXPECT_TRUE(play(s, player, 120, [&] { return s.h.scene().index() == index + 1; })) << player.stuck().value_or("");
         } else {
-            // Scene 5 is not built yet: the player taps the next button and stops there.
+            // Scene 6 is not built yet: the player taps the next button and stops there.
             EXPECT_TRUE(play(s, player, 120, [&] { return player.finished(); })) << player.stuck().value_or("");
             EXPECT_TRUE(s.h.saw("button", {{"name", "nextButton"}, {"enabled", true}}, mark));
         }

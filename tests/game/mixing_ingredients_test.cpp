@@ -15,6 +15,7 @@
 #include "engine/script/scheduler.h"
 #include "game/interaction/fruit_kinds.h"
 #include "game/stages/mixing_ingredients.h"
+#include "tests/game/resting_bodies.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -47,8 +48,8 @@ const std::array<Phase, 10> kPhases{{
 
 const std::vector<std::string> kButtons{"machineButton", "wheelButton", "nextButton", "mixer"};
 
-// The inside of the mixer (world): between its walls, above its floor, under its rim.
-constexpr engine::Rect kMixerInside{{-1.1f, -2.6f}, {3.1f, 0.15f}};
+// The mixer's body (world), from its bottom to its rim, where the pieces lie out of sight.
+constexpr engine::Rect kMixerInside{{-1.25f, -2.75f}, {3.25f, 0.15f}};
 
 game::MixingIngredients& script(Stage& s) { return *s.at("MixingIngredients").getComponent<game::MixingIngredients>(); }
 
@@ -123,16 +124,14 @@ protected:
         return n;
     }
 
+    // At rest between the mixer's walls, and wholly under its rim: inside it, out of sight.
     void expectPiecesAtRestInTheMixer(const game::FruitKind& kind) {
-        for (int k = 1; k <= 12; ++k) {
-            const std::string piece = kind.piece(k);
-            SCOPED_TRACE(piece);
-            ASSERT_TRUE(s.h.engine().physics().hasBody(s.at(piece)));
-            engine::Vec2 at = s.at(piece).position().xy();
-            EXPECT_TRUE(kMixerInside.contains(at)) << at.x << ", " << at.y;
-            engine::Vec2 v = s.h.engine().physics().velocity(s.at(piece));
-            EXPECT_LT(std::abs(v.x) + std::abs(v.y), 0.05) << "still moving";
-        }
+        std::vector<std::string> pieces;
+        for (int k = 1; k <= 12; ++k) pieces.push_back(kind.piece(k));
+        EXPECT_TRUE(resting::allAtRestOnScreen(s.h.engine()));
+        EXPECT_TRUE(resting::inside(s.h.engine(), pieces, kMixerInside, "the mixer"));
+        for (const auto& piece : pieces)
+            EXPECT_LT(s.at(piece).sprite()->bounds().max.y, kMixerInside.max.y) << piece << " shows above the rim";
     }
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -281,7 +282,13 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
         last = line;
     }
     EXPECT_EQ(nlohmann::json::parse(last)["reason"], "finished") << last;
-    EXPECT_EQ(highestScene, 4);
+    // As far as the game goes: the production scenes are built from 1 up to the first gap.
+    const auto list = nlohmann::json::parse(read(fs::path(JF_SOURCE_ASSETS) / "scenes" / "list.json"));
+    std::set<int> listed;
+    for (const auto& row : list["scenes"]) listed.insert(row["index"].get<int>());
+    int lastBuilt = 0;
+    while (lastBuilt < 9 && listed.contains(lastBuilt + 1)) ++lastBuilt;
+    EXPECT_EQ(highestScene, lastBuilt);
 }
 
 }  // namespace
