@@ -28,6 +28,7 @@ StageScript::StageScript(StageConfig config) : config_(std::move(config)) {
     JF_OPERATION(rotatewheels);
     JF_OPERATION(pauseWheels);
     JF_OPERATION(resumeWheels);
+    JF_OPERATION(wheelsStopped);
     JF_OPERATION(showIndications);
     for (std::size_t i = 0; i < config_.dialogue.size(); ++i) {
         const DialogueRow& row = config_.dialogue[i];
@@ -81,7 +82,8 @@ void StageScript::rotatewheels() {
     findWheels();
     playSound("dragingChain");
     for (engine::Object* wheel : wheels)
-        engine().tweens().rotate(*wheel, {.z = -1500}, {.speed = 70, .ease = Ease::Linear});
+        engine().tweens().rotate(*wheel, {.z = -1500},
+                                 {.speed = 70, .ease = Ease::Linear, .onComplete = "wheelsStopped", .receiver = &object()});
 }
 
 void StageScript::pauseWheels() {
@@ -96,7 +98,11 @@ void StageScript::resumeWheels() {
     for (engine::Object* wheel : wheels) engine().tweens().resume(*wheel);
 }
 
+// The chain is a looping noise: without this it would rattle on over wheels that no longer turn.
+void StageScript::wheelsStopped() { stopSound("dragingChain"); }
+
 void StageScript::showIndications() {
+    if (config_.indicationsPauseWheels) pauseWheels();
     for (int i = 1; i <= kIndications; ++i) show(numbered("indication", i));
     for (int i = 1; i <= kIndications; ++i) enableButton(numbered("handleButton", i), true);
 }

@@ -65,6 +65,7 @@ struct StageConfig {
     std::vector<DialogueRow> dialogue{};    // the stage's bubbles, in the order they speak
     std::optional<CountCheck> completion{};
     bool celebrationRevealsNext = false;  // the truck stage: finalCelebrations also reveals the next button
+    bool indicationsPauseWheels = false;  // the capping stage: the conveyor stops as the handles are offered
 };
 
 // The scene names a stage's code relies on; a test checks them against the
@@ -94,6 +95,7 @@ public:
     void rotatewheels();        // "dragingChain"; every "wheelsJamFiling" wheel to z = -1500 at speed 70, linear
     void pauseWheels();
     void resumeWheels();
+    void wheelsStopped();       // a wheel's turn has run out: the chain falls silent with it
     void showIndications();     // "indication1".."indication6" shown, "handleButton1".."handleButton6" enabled
 
     // The dialogue steps of bubble `row` of the config.

@@ -1,6 +1,8 @@
 #include "engine/data/component_registry.h"
 #include "game/register.h"
+#include "game/stages/apply_cap.h"
 #include "game/stages/cutting_fruits.h"
+#include "game/stages/filling_jam.h"
 #include "game/stages/mixing_ingredients.h"
 #include "game/stages/pipe_transfer.h"
 #include "game/stages/select_fruits.h"
@@ -14,6 +16,8 @@ void registerStages(engine::ComponentRegistry& registry) {
     registry.add<Scene_4>("Scene_4");
     registry.add<CuttingFruits>("CuttingFruits");
     registry.add<MixingIngredients>("MixingIngredients");
+    registry.add<FillingJam>("FillingJam");
+    registry.add<ApplyCap>("ApplyCap");
 }
 
 }  // namespace game
