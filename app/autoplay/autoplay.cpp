@@ -57,7 +57,8 @@ float smooth(float t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
 
-Autoplay::Autoplay(engine::Engine& engine) : engine_(&engine), lastOffer_(engine.time()) {}
+Autoplay::Autoplay(engine::Engine& engine)
+    : engine_(&engine), lastOffer_(engine.time()), order_(engine.config().seed) {}
 
 void Autoplay::beforeStep() {
     if (stuck_ || finished_ || !engine_->hasScene()) return;
@@ -69,6 +70,7 @@ void Autoplay::beforeStep() {
         lastScene_ = e.scene().index();
         steps_.clear();
         seen_.reset();
+        ranks_.clear();
         lastOffer_ = now;
         if (lastScene_ == kLastScene) {
             finished_ = true;
@@ -123,11 +125,24 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
             return Offer{o->name(), Offer::Kind::Drag};
         if (o->button() && o->button()->enabled() && visible(*o) && pressPoint(e, *o)) buttons.push_back(o);
     }
+    if (buttons.empty()) return std::nullopt;
     if (buttons.size() == 1) return Offer{buttons.front()->name(), Offer::Kind::Tap};
     for (std::string_view preferred : kPreferredButtons)
         for (engine::Object* o : buttons)
             if (o->name() == preferred) return Offer{o->name(), Offer::Kind::Tap};
-    return std::nullopt;
+    // Buttons offered together: the first of them in this run's order.
+    for (engine::Object* o : buttons) rankOf(o->name());
+    auto first = std::min_element(buttons.begin(), buttons.end(), [this](engine::Object* a, engine::Object* b) {
+        return ranks_.at(a->name()) < ranks_.at(b->name());
+    });
+    return Offer{(*first)->name(), Offer::Kind::Tap};
+}
+
+// A button's place in the order, drawn when it is first seen offered with others.
+std::uint32_t Autoplay::rankOf(const std::string& button) {
+    auto [it, fresh] = ranks_.try_emplace(button, 0);
+    if (fresh) it->second = order_();
+    return it->second;
 }
 
 void Autoplay::act(const Offer& offer) {

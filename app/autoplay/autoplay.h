@@ -2,9 +2,12 @@
 // same pointer input a person uses. Before every frame it looks at what the
 // game offers: the one object that carries the drag component (it drags it
 // along a finger-like curve into its drop zone), else the one button that is
-// enabled (it taps it), else an advert card that can be closed. It waits a
-// moment after something is offered before it acts, and never calls an
-// operation itself.
+// enabled (it taps it), else an advert card that can be closed. Where a stage
+// offers several buttons together (the six handles of the jam line), it taps
+// them one after another in an order drawn from the run's seed, so a run
+// repeats exactly and another seed plays another order. It waits a moment
+// after something is offered before it acts, and never calls an operation
+// itself.
 //
 //   app::Autoplay player(engine);
 //   while (running) { player.beforeStep(); engine.step(1.0f / 60); if (player.stuck()) break; }
@@ -13,7 +16,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "engine/core/math.h"
@@ -52,6 +57,7 @@ private:
     void queueScreenTap(engine::Vec2 screen);
     void noteEvents();
     void reportStuck(std::string why);
+    std::uint32_t rankOf(const std::string& button);
 
     engine::Engine* engine_;
     std::deque<std::function<void()>> steps_;  // one per frame of the running gesture
@@ -64,6 +70,9 @@ private:
     std::size_t eventsSeen_ = 0;
     bool finished_ = false;
     std::optional<std::string> stuck_;
+    // Its own generator, so that playing never shifts the game's random draws.
+    std::mt19937 order_;
+    std::map<std::string, std::uint32_t> ranks_;  // this scene's buttons, by the order they are tapped in
 };
 
 }  // namespace app

@@ -17,14 +17,15 @@
 
 namespace stagetest {
 
-inline headless::HarnessConfig withGame() {
+inline headless::HarnessConfig withGame(std::uint32_t seed = headless::HarnessConfig{}.seed) {
     headless::HarnessConfig c;
     c.registerComponents = game::registerGameComponents;
+    c.seed = seed;
     return c;
 }
 
 struct Stage {
-    explicit Stage(int index) : h(withGame()) {
+    explicit Stage(int index, std::uint32_t seed = headless::HarnessConfig{}.seed) : h(withGame(seed)) {
         loaded = h.loadScene(index);
         h.step();  // the stage's opening runs before this frame
         start = h.engine().time();
