@@ -2,14 +2,12 @@
 // the wheels and the chain, the six handles offered together and each taken
 // once, the completion that fires in the frame of the sixth tap and never
 // again, the jars riding off with their jam and caps.
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,9 +167,8 @@ TEST_P(JarLineCompletion, CelebratesShowsTheNextButtonAndLetsTheJarsGoOnce) {
 // the chain is silent and the wheels keep their angle.
 TEST_P(JarLineRun, WheelsAndChainRunOnlyWhileTheJarsRide) {
     EXPECT_TRUE(s.h.saw("sound", {{"name", "dragingChain"}, {"action", "play"}}));
-    auto wheels = s.h.engine().scene().objects();
     std::vector<engine::Object*> turning;
-    for (engine::Object* o : wheels)
+    for (engine::Object* o : s.h.scene().objects())
         if (o->tag() == "wheelsJamFiling") turning.push_back(o);
     ASSERT_GE(turning.size(), 2u);
     s.h.stepSeconds(1);
