@@ -7,8 +7,8 @@ namespace {
 using engine::Ease;
 
 constexpr float kHeadDown = -0.484f, kHeadUp = -0.1f;
-constexpr double kStroke = 0.5;   // the head's way down, and up again
-constexpr double kLetGo = 0.1;    // the head rests on the cap before it rises
+constexpr double kStroke = 0.5;  // the head's way down, and up again
+constexpr double kLetGo = 0.1;   // the head rests on the cap before it rises
 
 StageConfig stageConfig() {
     return {.index = 7,

@@ -20,7 +20,8 @@ StageConfig stageConfig() {
                           .afterVoice = "removeMsgDialouge",
                           .afterRemove = "showIndications",
                           .pausesWheels = true}},
-            .completion = CountCheck{.target = JarLine::kJars, .then = "moveFilledJars", .thenDelay = 5, .celebrateDelay = 4}};
+            .completion =
+                CountCheck{.target = JarLine::kJars, .then = "moveFilledJars", .thenDelay = 5, .celebrateDelay = 4}};
 }
 
 }  // namespace

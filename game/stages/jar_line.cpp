@@ -19,9 +19,12 @@ StageConfig withHints(StageConfig family) {
 
 }  // namespace
 
-std::string JarLine::numbered(std::string_view stem, int n) { return std::string(stem) + std::to_string(n); }
+std::string JarLine::numbered(std::string_view stem, int n) {
+    return std::string(stem) + std::to_string(n);
+}
 
-JarLine::JarLine(StageConfig family, JarLineConfig line) : StageScript(withHints(std::move(family))), line_(std::move(line)) {
+JarLine::JarLine(StageConfig family, JarLineConfig line)
+    : StageScript(withHints(std::move(family))), line_(std::move(line)) {
     for (int jar = 1; jar <= kJars; ++jar) {
         expose(numbered("handleButton", jar), [this, jar] { handleButton(jar); });
         exposeSequence(numbered(line_.work, jar), [this, jar] { return workOn(jar); });
@@ -44,7 +47,9 @@ void JarLine::handleButton(int jar) {
     startSequence(numbered(line_.work, jar));
 }
 
-void JarLine::rideOff() { move("JamJars", {.x = kGoneX}, {.time = kRideTime, .ease = Ease::Linear}); }
+void JarLine::rideOff() {
+    move("JamJars", {.x = kGoneX}, {.time = kRideTime, .ease = Ease::Linear});
+}
 
 StageNames JarLine::declaredNames() const {
     StageNames names = workNames();

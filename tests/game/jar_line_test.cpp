@@ -2,6 +2,10 @@
 // the wheels and the chain, the six handles offered together and each taken
 // once, the completion that fires in the frame of the sixth tap and never
 // again, the jars riding off with their jam and caps.
+#include "game/stages/jar_line.h"
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <optional>
 #include <ostream>
@@ -10,10 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/engine.h"
-#include "game/stages/jar_line.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -25,7 +26,9 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kJars = game::JarLine::kJars;
 constexpr float kBannerBottom = 2.56f;  // world y of the top banner's lower edge
 
-std::string numbered(const char* stem, int n) { return stem + std::to_string(n); }
+std::string numbered(const char* stem, int n) {
+    return stem + std::to_string(n);
+}
 
 // One row per stage: its timetable from the start and from the frame that sees all six tapped.
 struct Line {
@@ -37,7 +40,9 @@ struct Line {
     double nextAfter;       // the next button
     double leaveAfter;      // the jars start to leave, the chain plays again
 };
-void PrintTo(const Line& line, std::ostream* out) { *out << "scene " << line.index; }
+void PrintTo(const Line& line, std::ostream* out) {
+    *out << "scene " << line.index;
+}
 
 const std::array<Line, 2> kLines{{
     {6, 7.5, 4.0, 0.05f, 4, 6, 5},
@@ -49,7 +54,9 @@ game::JarLine& script(Stage& s) {
         if (auto* line = o->getComponent<game::JarLine>()) return *line;
     throw std::runtime_error("no jar line in the scene");
 }
-double now(Stage& s) { return s.h.engine().time(); }
+double now(Stage& s) {
+    return s.h.engine().time();
+}
 
 std::vector<int> enabledHandles(Stage& s) {
     std::vector<int> out;
@@ -93,7 +100,9 @@ protected:
     Stage s{GetParam().index};
     const Line& line = GetParam();
 
-    void waitForHandles() { ASSERT_TRUE(s.h.stepUntil([&] { return !enabledHandles(s).empty(); }, line.handlesAt + 1)); }
+    void waitForHandles() {
+        ASSERT_TRUE(s.h.stepUntil([&] { return !enabledHandles(s).empty(); }, line.handlesAt + 1));
+    }
 };
 
 TEST_P(JarLineRun, NoHandleReactsBeforeAllSixAreOfferedTogether) {
@@ -135,7 +144,9 @@ struct Pace {
     const char* name;
     double gap;
 };
-void PrintTo(const Pace& pace, std::ostream* out) { *out << pace.name << " taps"; }
+void PrintTo(const Pace& pace, std::ostream* out) {
+    *out << pace.name << " taps";
+}
 
 class JarLineCompletion : public testing::TestWithParam<std::tuple<Line, Pace>> {};
 
@@ -212,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, JarLineRun, testing::ValuesIn(kLines),
                          [](const auto& info) { return "scene" + std::to_string(info.param.index); });
 
 const std::array<Pace, 2> kPaces{{{"quick", 0}, {"slow", 1.5}}};
-INSTANTIATE_TEST_SUITE_P(Stages, JarLineCompletion, testing::Combine(testing::ValuesIn(kLines), testing::ValuesIn(kPaces)),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Stages, JarLineCompletion,
+                         testing::Combine(testing::ValuesIn(kLines), testing::ValuesIn(kPaces)), [](const auto& info) {
                              return "scene" + std::to_string(std::get<0>(info.param).index) + "_" +
                                     std::get<1>(info.param).name;
                          });
@@ -223,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, JarLineCompletion, testing::Combine(testing::Va
 TEST(FillingJam, QuickTapsPourIntoSeveralJarsAtOnceEachForItsFullFourSeconds) {
     Stage s(6);
     ASSERT_TRUE(s.h.stepUntil([&] { return s.enabled("handleButton1"); }, 8));
-    for (int n = 1; n <= kJars; ++n) EXPECT_EQ(s.at(numbered("jamLayer", n)).localScale(), (engine::Vec3{0, 0, 0})) << n;
+    for (int n = 1; n <= kJars; ++n)
+        EXPECT_EQ(s.at(numbered("jamLayer", n)).localScale(), (engine::Vec3{0, 0, 0})) << n;
     std::size_t mark = s.h.mark();
     tapAll(s, {3, 1, 5, 6, 2, 4}, 0);
     for (int n = 1; n <= kJars; ++n) EXPECT_TRUE(s.at(numbered("jamParticles", n)).particles()->playing()) << n;
