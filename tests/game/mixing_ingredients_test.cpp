@@ -64,6 +64,7 @@ protected:
     std::map<std::string, double> firstSeen;
     std::vector<std::pair<std::string, std::function<bool()>>> watches;
     std::function<void(std::size_t)> beforeAct;  // called as each phase is offered
+    double pace = 0;                             // how long the player looks before acting
 
     void watch(std::string name, std::function<bool()> condition) { watches.emplace_back(std::move(name), std::move(condition)); }
 
@@ -103,7 +104,10 @@ protected:
             if (beforeAct) beforeAct(i);
             if (p.object == "nextButton") {
                 acted.push_back(s.h.engine().time());
-            } else if (p.act == Act::Tap) {
+                continue;
+            }
+            s.h.stepSeconds(pace);
+            if (p.act == Act::Tap) {
                 ASSERT_TRUE(s.h.tap(p.object));
                 acted.push_back(s.h.engine().time());
             } else {
@@ -263,6 +267,19 @@ TEST_F(MixingRun, PiecesComeToRestInsideTheMixer) {
     play();
     for (const game::FruitKind& kind : game::kFruitKinds) expectPiecesAtRestInTheMixer(kind);
 }
+
+// The pile the pieces make depends on the moments the baskets are dropped;
+// at any pace of play it stays at rest inside the mixer.
+class MixingAtPace : public MixingRun, public testing::WithParamInterface<double> {};
+
+TEST_P(MixingAtPace, PiecesComeToRestInsideTheMixer) {
+    pace = GetParam();
+    play(4);
+    for (const game::FruitKind& kind : game::kFruitKinds) expectPiecesAtRestInTheMixer(kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, MixingAtPace, testing::Values(0.1, 0.45, 0.9, 1.6, 2.75),
+                         [](const auto& info) { return "pace" + std::to_string(std::lround(info.param * 100)) + "cs"; });
 
 TEST_F(MixingRun, PiecesSlideOnTheirTimetableAndDropWithTheirBodies) {
     // Piece K's falling body, measured from its basket's drop (the timetable's t).
