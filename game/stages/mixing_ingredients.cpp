@@ -40,10 +40,14 @@ constexpr std::array<BubbleRow, 5> kBubbles{{
     {1.47f, "enableMixer"},
 }};
 
-std::string numbered(std::string_view stem, std::size_t i) { return std::string(stem) + std::to_string(i + 1); }
+std::string numbered(std::string_view stem, std::size_t i) {
+    return std::string(stem) + std::to_string(i + 1);
+}
 
 // The first bubble's voice operation carries no number.
-std::string voiceOperation(std::size_t i) { return i == 0 ? "playDialougeSound" : numbered("playDialougeSound", i); }
+std::string voiceOperation(std::size_t i) {
+    return i == 0 ? "playDialougeSound" : numbered("playDialougeSound", i);
+}
 
 StageConfig stageConfig() {
     StageConfig config{.index = 5, .hints = {"indication1", "indication2", "indication3"}};
@@ -81,7 +85,9 @@ constexpr std::array<OfferRow, 4> kOffers{{
 constexpr std::array<std::string_view, 6> kDropped{"basketApple", "basketOrange", "basketStrawbery",
                                                    "sugarPot",    "glassWater",   "glassLemon"};
 
-std::string actionOf(std::string_view object) { return std::string(object) + "Action"; }
+std::string actionOf(std::string_view object) {
+    return std::string(object) + "Action";
+}
 
 // --- the baskets ---------------------------------------------------------------------------------
 
@@ -150,7 +156,13 @@ struct BlendRow {
 
 constexpr std::array<BlendRow, 2> kBlends{{
     {"mixerAction", "loop1", {"fillLayer", "afterMixLayer"}, "afterMixLayer", {"fillLayer", ""}, false, 0.5, true},
-    {"mixerAction2", "loop2", {"blendedLayer", "afterMixLayer"}, "blendedLayer", {"afterMixLayer", "sugar"}, true, 2,
+    {"mixerAction2",
+     "loop2",
+     {"blendedLayer", "afterMixLayer"},
+     "blendedLayer",
+     {"afterMixLayer", "sugar"},
+     true,
+     2,
      false},
 }};
 
@@ -195,15 +207,18 @@ MixingIngredients::MixingIngredients() : StageScript(stageConfig()) {
     JF_OPERATION(enableMixer);
     JF_OPERATION(wheelButton);
     JF_OPERATION(wheelButtonAction);
-    for (const OfferRow& row : kOffers) expose(std::string(row.operation), [this, row] { offerForDrag(*this, row.object); });
-    for (std::string_view object : kDropped) expose(std::string(object), [this, object] { startSequence(actionOf(object)); });
+    for (const OfferRow& row : kOffers)
+        expose(std::string(row.operation), [this, row] { offerForDrag(*this, row.object); });
+    for (std::string_view object : kDropped)
+        expose(std::string(object), [this, object] { startSequence(actionOf(object)); });
     for (std::size_t b = 0; b < kBaskets.size(); ++b)
         exposeSequence(actionOf(kFruitKinds[b].basket), [this, b] { return tipBasket(b); });
     for (std::size_t i = 0; i < kBlends.size(); ++i) {
         exposeSequence(std::string(kBlends[i].sequence), [this, i] { return blend(i); });
         exposeSequence(std::string(kBlends[i].flip), [this, i] { return flip(i); });
     }
-    for (std::size_t v = 0; v < kPours.size(); ++v) exposeSequence(actionOf(kPours[v].vessel), [this, v] { return pour(v); });
+    for (std::size_t v = 0; v < kPours.size(); ++v)
+        exposeSequence(actionOf(kPours[v].vessel), [this, v] { return pour(v); });
 }
 
 StageNames MixingIngredients::declaredNames() const {
@@ -225,8 +240,8 @@ StageNames MixingIngredients::declaredNames() const {
             if (!layer.empty()) names.objects.emplace_back(layer);
     }
     for (const PourRow& row : kPours) {
-        names.objects.insert(names.objects.end(), {std::string(row.vessel), std::string(row.content),
-                                                   std::string(row.particles)});
+        names.objects.insert(names.objects.end(),
+                             {std::string(row.vessel), std::string(row.content), std::string(row.particles)});
         names.sounds.emplace_back(row.sound);
         if (!row.grows.empty()) names.objects.emplace_back(row.grows);
     }

@@ -1,6 +1,10 @@
 // Scene 5 played on its real scene file: one thing offered at a time and on
 // time, the baskets tipped and their pieces at rest in the mixer, the two
 // blendings round by round, the pours, the drain and the next button.
+#include "game/stages/mixing_ingredients.h"
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -9,12 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/engine.h"
 #include "engine/script/scheduler.h"
 #include "game/interaction/fruit_kinds.h"
-#include "game/stages/mixing_ingredients.h"
 #include "tests/game/resting_bodies.h"
 #include "tests/game/stage_fixture.h"
 
@@ -51,9 +52,13 @@ const std::vector<std::string> kButtons{"machineButton", "wheelButton", "nextBut
 // The mixer's body (world), from its bottom to its rim, where the pieces lie out of sight.
 constexpr engine::Rect kMixerInside{{-1.25f, -2.75f}, {3.25f, 0.15f}};
 
-game::MixingIngredients& script(Stage& s) { return *s.at("MixingIngredients").getComponent<game::MixingIngredients>(); }
+game::MixingIngredients& script(Stage& s) {
+    return *s.at("MixingIngredients").getComponent<game::MixingIngredients>();
+}
 
-float alpha(Stage& s, std::string_view name) { return s.at(name).sprite()->colour().a; }
+float alpha(Stage& s, std::string_view name) {
+    return s.at(name).sprite()->colour().a;
+}
 
 // The scene played through by a patient player, with what happened when.
 class MixingRun : public testing::Test {
@@ -66,7 +71,9 @@ protected:
     std::function<void(std::size_t)> beforeAct;  // called as each phase is offered
     double pace = 0;                             // how long the player looks before acting
 
-    void watch(std::string name, std::function<bool()> condition) { watches.emplace_back(std::move(name), std::move(condition)); }
+    void watch(std::string name, std::function<bool()> condition) {
+        watches.emplace_back(std::move(name), std::move(condition));
+    }
 
     void step() {
         s.h.step();
@@ -113,7 +120,8 @@ protected:
             } else {
                 const std::size_t mark = s.h.mark();
                 ASSERT_TRUE(s.h.drag(p.object, "rect1"));
-                auto dropped = s.timeOf("component", {{"object", p.object}, {"type", "Drag"}, {"action", "removed"}}, mark);
+                auto dropped =
+                    s.timeOf("component", {{"object", p.object}, {"type", "Drag"}, {"action", "removed"}}, mark);
                 ASSERT_TRUE(dropped) << "not dropped onto the mixer";
                 acted.push_back(*dropped);
             }
@@ -278,8 +286,9 @@ TEST_P(MixingAtPace, PiecesComeToRestInsideTheMixer) {
     for (const game::FruitKind& kind : game::kFruitKinds) expectPiecesAtRestInTheMixer(kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, MixingAtPace, testing::Values(0.1, 0.45, 0.9, 1.6, 2.75),
-                         [](const auto& info) { return "pace" + std::to_string(std::lround(info.param * 100)) + "cs"; });
+INSTANTIATE_TEST_SUITE_P(Paces, MixingAtPace, testing::Values(0.1, 0.45, 0.9, 1.6, 2.75), [](const auto& info) {
+    return "pace" + std::to_string(std::lround(info.param * 100)) + "cs";
+});
 
 TEST_F(MixingRun, PiecesSlideOnTheirTimetableAndDropWithTheirBodies) {
     // Piece K's falling body, measured from its basket's drop (the timetable's t).
@@ -331,8 +340,11 @@ TEST(MixingIngredients, ADropOutsideTheMixerReturns) {
 
 TEST(MixingIngredients, BubblesParkOutOfSightAndSpeakUnderTheBanner) {
     Stage s(5);
-    const std::array<std::pair<std::string, float>, 5> kIn{
-        {{"msgDialouge1", 1.49f}, {"msgDialouge2", 1.47f}, {"msgDialouge3", 1.47f}, {"msgDialouge4", 1.47f}, {"msgDialouge5", 1.47f}}};
+    const std::array<std::pair<std::string, float>, 5> kIn{{{"msgDialouge1", 1.49f},
+                                                            {"msgDialouge2", 1.47f},
+                                                            {"msgDialouge3", 1.47f},
+                                                            {"msgDialouge4", 1.47f},
+                                                            {"msgDialouge5", 1.47f}}};
     for (const auto& [bubble, yIn] : kIn) {
         SCOPED_TRACE(bubble);
         engine::Object& o = s.at(bubble);
