@@ -224,7 +224,7 @@ MixingIngredients::MixingIngredients() : StageScript(stageConfig()) {
 StageNames MixingIngredients::declaredNames() const {
     StageNames names{.objects = {std::string(kStage), std::string(kHead), std::string(kMixer), std::string(kMask),
                                  "machineButton", "wheelButton", "rect1"},
-                     .sounds = {"blenderSound", "pick", "drop"},
+                     .sounds = {"blenderSound", "pick", "drop", "tipSound", "headSound", "drainSound"},
                      .operations = {"machineButton", "wheelButton"},
                      .paths = {std::string(kPath)}};
     for (std::size_t b = 0; b < kBaskets.size(); ++b) {
@@ -264,6 +264,7 @@ engine::Sequence MixingIngredients::tipBasket(std::size_t basket) {
     move(kind.basket, {.x = kOverMixer.x, .y = kOverMixer.y}, {.time = 1, .ease = Ease::Linear, .space = Space::Local});
     co_await engine::wait(1);
     setLocalEuler(kind.basket, {0, 0, 180});
+    playSound("tipSound");
     co_await engine::wait(0.2);
     setLocalScale(kMask, kShown3);
     // From here the pieces no longer ride with the basket.
@@ -296,11 +297,17 @@ engine::Sequence MixingIngredients::tipBasket(std::size_t basket) {
         offerForDrag(*this, row.next);
         co_return;
     }
-    move(kHead, {.y = kHeadDown}, {.time = kHeadTravel, .ease = Ease::Linear});
+    moveHead(kHeadDown);
     co_await engine::wait(2);
     show("indication2");
     enableButton("machineButton", true);
     setLocalScale(kMask, kGone3);
+}
+
+// The head runs along its rod with its motor humming.
+void MixingIngredients::moveHead(float y) {
+    move(kHead, {.y = y}, {.time = kHeadTravel, .ease = Ease::Linear});
+    playSound("headSound");
 }
 
 void MixingIngredients::machineButton() {
@@ -360,7 +367,7 @@ engine::Sequence MixingIngredients::blend(std::size_t blending) {
     hide(row.fadeOut[0]);
     co_await engine::wait(0.3);
     finalCelebrations();
-    move(kHead, {.y = kHeadUp}, {.time = kHeadTravel, .ease = Ease::Linear});
+    moveHead(kHeadUp);
     co_await engine::wait(row.afterRise);
     if (!row.revealsVessels) {
         show("indication3");
@@ -398,7 +405,7 @@ engine::Sequence MixingIngredients::pour(std::size_t vessel) {
     move(row.vessel, {.x = kVesselGone}, {.time = 1, .ease = Ease::Linear});
     co_await engine::wait(row.afterLeaving);
     if (row.lowersHead) {
-        move(kHead, {.y = kHeadDown}, {.time = kHeadTravel, .ease = Ease::Linear});
+        moveHead(kHeadDown);
         co_await engine::wait(2);
     }
     showBubble(row.bubble);
@@ -420,6 +427,7 @@ engine::Sequence MixingIngredients::wheelButtonAction() {
     co_await engine::wait(kWheelTurns);
     stopTweens("wheelButton");
     scale("blendedLayer", {.x = 0, .y = 0}, {.time = kDrain, .ease = Ease::Linear});
+    playSound("drainSound");
     co_await engine::wait(kDrain);
     finalCelebrations2();
 }

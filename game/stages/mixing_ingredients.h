@@ -35,6 +35,7 @@ private:
     void restartShake(engine::Vec3 rest);
     void stopShake(engine::Vec3 rest);
     void fade(std::string_view layer, float by);
+    void moveHead(float y);
 };
 
 }  // namespace game

@@ -181,6 +181,28 @@ TEST_F(MixingRun, CelebratesEightTimesThenOnceMoreWithTheNextButton) {
     EXPECT_EQ(s.count("button", {{"name", "nextButton"}, {"enabled", true}}), 1);
 }
 
+// The moves with no sound of their own in the timetable get one: each basket
+// turning over, each run of the head, the jam draining away.
+TEST_F(MixingRun, TheTipTheHeadAndTheDrainSound) {
+    play();
+    struct Heard {
+        std::string sound;
+        std::vector<std::pair<std::size_t, double>> after;  // phase acted on, seconds after it
+    };
+    const std::array<Heard, 3> kHeard{{
+        {"tipSound", {{0, 1.0}, {1, 1.0}, {2, 1.0}}},
+        {"headSound", {{2, 7.9}, {3, 6.8}, {6, 7.0}, {7, 6.8}}},
+        {"drainSound", {{8, 1.0}}},
+    }};
+    for (const Heard& h : kHeard) {
+        auto plays = s.h.find("sound", {{"name", h.sound}, {"action", "play"}});
+        ASSERT_EQ(plays.size(), h.after.size()) << h.sound;
+        for (std::size_t i = 0; i < plays.size(); ++i)
+            EXPECT_NEAR(plays[i].t - acted[h.after[i].first], h.after[i].second, kFrameSlack)
+                << h.sound << " " << i + 1;
+    }
+}
+
 TEST_F(MixingRun, TheMachineButtonIsEnabledTwiceAndStartsOneBlendingEach) {
     play();
     EXPECT_EQ(s.count("button", {{"name", "machineButton"}, {"enabled", true}}), 2);
