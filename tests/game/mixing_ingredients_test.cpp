@@ -360,6 +360,27 @@ TEST(MixingIngredients, ADropOutsideTheMixerReturns) {
     EXPECT_EQ(s.at("basketApple").position(), home);
 }
 
+// What the player presses (the buttons, the baskets, the pot and glasses once
+// they show) lies under the top banner; what leaves goes wholly out of view.
+TEST(MixingIngredients, NothingToPressUnderTheBannerAndNothingLeftInSight) {
+    Stage s(5);
+    for (const char* name : {"machineButton", "wheelButton", "nextButton", "basketApple", "basketOrange",
+                             "basketStrawbery", "sugarPot", "glassWater", "glassLemon"}) {
+        SCOPED_TRACE(name);
+        engine::Object& o = s.at(name);
+        o.setLocalScale({1, 1, 1});
+        EXPECT_LE(o.collider()->worldBounds().max.y, 2.56f);
+    }
+    const engine::Rect view = s.h.engine().camera().view();
+    engine::Object& basket = s.at("basketApple");
+    basket.setLocalPosition({6.11f, 1.210083f, 0});
+    basket.setLocalEuler({0, 0, 180});
+    EXPECT_GE(basket.sprite()->bounds().min.x, view.max.x) << "a basket that has left";
+    engine::Object& head = s.at("mixingMachine");
+    head.setPosition({head.position().x, 7.34f, 0});
+    EXPECT_GE(head.sprite()->bounds().min.y, view.max.y) << "the head raised";
+}
+
 TEST(MixingIngredients, BubblesParkOutOfSightAndSpeakUnderTheBanner) {
     Stage s(5);
     const std::array<std::pair<std::string, float>, 5> kIn{{{"msgDialouge1", 1.49f},
