@@ -5,6 +5,7 @@
 #include "backends/sdl/platform.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/settings.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ std::filesystem::path assetsDir(const Options& options) {
 }
 
 Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile) {
-    engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed};
+    engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed, game::settingKeys()};
     engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
     game::registerGameComponents(engine_->components());
     standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));

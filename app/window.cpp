@@ -52,7 +52,7 @@ int renderScreenshot(const Options& options) {
     headless::HeadlessPlatform platform;
     Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path());
     engine::Engine& engine = session.engine();
-    platform.setApplicationId(engine.settings().applicationId);
+    platform.setApplicationId(engine.settings().applicationId());
     engine.camera().setScreenSize(engine::kNativeWidth, engine::kNativeHeight);
 
     ScriptPlayer script(engine, std::move(steps));

@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/settings.h"
 
 namespace app {
 
@@ -112,8 +113,8 @@ int runQa(const Options& o) {
 
     fs::path store = o.store ? fs::path(*o.store) : fs::path();
     headless::HeadlessPlatform platform({}, store.empty() ? fs::path() : fs::absolute(store, ec).parent_path());
-    engine::Engine engine({o.assetsDir, store, o.seed}, platform);
-    platform.setApplicationId(engine.settings().applicationId);
+    engine::Engine engine({o.assetsDir, store, o.seed, game::settingKeys()}, platform);
+    platform.setApplicationId(engine.settings().applicationId());
     int errors = 0;
     auto record = [&](const engine::Event& e) {
         if (e.type == "error") ++errors;

@@ -5,9 +5,9 @@
 namespace headless {
 
 Harness::Harness(HarnessConfig config) {
-    engine::EngineConfig ec{config.assetsDir, config.storeFile, config.seed};
+    engine::EngineConfig ec{config.assetsDir, config.storeFile, config.seed, config.settingKeys};
     engine_ = std::make_unique<engine::Engine>(ec, platform_);
-    platform_.setApplicationId(engine_->settings().applicationId);
+    platform_.setApplicationId(engine_->settings().applicationId());
     if (config.registerComponents) config.registerComponents(engine_->components());
     gestures_ = std::make_unique<Gestures>(*engine_);
 }

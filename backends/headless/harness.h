@@ -2,7 +2,7 @@
 // source tree by default, as tests run before the assets are built), fixed
 // 1/60 s frames, pointer gestures on named objects, and the event record.
 //
-//   headless::Harness h({.registerComponents = game::registerGameComponents});
+//   headless::Harness h({.settingKeys = game::settingKeys(), .registerComponents = game::registerGameComponents});
 //   ASSERT_TRUE(h.loadScene(1));
 //   h.stepSeconds(2.5);
 //   EXPECT_TRUE(h.drag("apple1", "rect1"));
@@ -39,6 +39,8 @@ struct HarnessConfig {
     std::filesystem::path assetsDir = defaultAssetsDir();
     std::filesystem::path storeFile{};  // empty: memory only
     std::uint32_t seed = 20261222u;
+    // The game's keys of config/settings.json (game::settingKeys()).
+    std::vector<engine::SettingKey> settingKeys{};
     // Registers the component types scene files may name (game::registerGameComponents).
     std::function<void(engine::ComponentRegistry&)> registerComponents;
 };

@@ -95,7 +95,7 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
 
     m.session = start(m.platform);
     engine::Engine& engine = m.session->engine();
-    m.platform.setApplicationId(engine.settings().applicationId);
+    m.platform.setApplicationId(engine.settings().applicationId());
     // A long session would otherwise keep every event it ever saw.
     engine.events().setRecording(false);
 

@@ -45,6 +45,7 @@ struct EngineConfig {
     std::filesystem::path assetsDir{};   // holds scenes/, art/catalogue.json, audio/sounds.json, config/settings.json
     std::filesystem::path storeFile{};   // empty: memory only
     std::uint32_t seed = 20261222u;
+    std::vector<SettingKey> settingKeys{};  // the game's keys of config/settings.json
 };
 
 enum class LogLevel { Message, Warning, Error };

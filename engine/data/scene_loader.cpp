@@ -218,21 +218,11 @@ struct ObjectDef {
     Object* built = nullptr;
 };
 
-// Settings a component field may take by key.
+// A component field may take the value of a setting by key.
 std::optional<FieldValue> settingValue(const Settings& s, const std::string& key) {
-    static const std::pair<const char*, std::string Settings::*> kText[] = {
-        {"storeHost", &Settings::storeHost},
-        {"makerHost", &Settings::makerHost},
-        {"pelicanBannerId", &Settings::pelicanBannerId},
-        {"pelicanInterstitialId", &Settings::pelicanInterstitialId},
-        {"vistaGameId", &Settings::vistaGameId},
-        {"applicationId", &Settings::applicationId},
-        {"maxContentRating", &Settings::maxContentRating},
-    };
-    for (const auto& [name, member] : kText)
-        if (key == name) return FieldValue{s.*member};
-    if (key == "childDirected") return FieldValue{s.childDirected};
-    return std::nullopt;
+    auto v = s.find(key);
+    if (!v) return std::nullopt;
+    return std::visit([](const auto& value) { return FieldValue{value}; }, *v);
 }
 
 const char* kindName(FieldKind k) {

@@ -24,7 +24,7 @@ public:
 std::string urlEncode(std::string_view text);
 
 // "https://HOST/PATH?k=v&..." with every query key and value encoded.
-//   secureAddress(settings.storeHost, "/store/apps/details", {{"id", platform.applicationId()}})
+//   secureAddress(storeHost, "/store/apps/details", {{"id", platform.applicationId()}})
 std::string secureAddress(std::string_view host, std::string_view path,
                           const std::vector<std::pair<std::string, std::string>>& query = {});
 

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/platform/main_thread.h"
 #include "game/platform/services.h"
+#include "game/settings.h"
 
 namespace game {
 namespace {
@@ -31,8 +32,9 @@ void ExhibitAds::resetForNewProcess() { instanceSlot().reset(); }
 platform::Audience ExhibitAds::audience() const {
     platform::Audience a;
     if (engine::Engine* e = services().engine) {
-        a.childDirected = e->settings().childDirected;
-        a.maxContentRating = e->settings().maxContentRating;
+        GameSettings s = gameSettings(e->settings());
+        a.childDirected = s.childDirected;
+        a.maxContentRating = s.maxContentRating;
     }
     return a;
 }
@@ -66,7 +68,7 @@ void ExhibitAds::InitializePelicanInterstitialAd() {
 void ExhibitAds::InitializeVistaAdvertisements() {
     auto* vista = services().vista;
     if (!vista || !vista->isSupported()) return;
-    std::string gameId = services().engine ? services().engine->settings().vistaGameId : std::string();
+    std::string gameId = services().engine ? gameSettings(services().engine->settings()).vistaGameId : std::string();
     vista->initialize(gameId, false, audience());
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/engine.h"
+#include "game/settings.h"
 
 namespace game {
 namespace {
@@ -36,12 +37,12 @@ std::optional<std::string> onHost(engine::Engine& engine, const char* setting, c
 }  // namespace
 
 std::optional<std::string> storePageAddress(engine::Engine& engine) {
-    return onHost(engine, "storeHost", engine.settings().storeHost,
+    return onHost(engine, "storeHost", gameSettings(engine.settings()).storeHost,
                   "/store/apps/details?id=" + engine::urlEncode(engine.platform().applicationId()));
 }
 
 std::optional<std::string> policyPageAddress(engine::Engine& engine) {
-    return onHost(engine, "makerHost", engine.settings().makerHost, "/privacy-policy.html");
+    return onHost(engine, "makerHost", gameSettings(engine.settings()).makerHost, "/privacy-policy.html");
 }
 
 void openWebPage(engine::Engine& engine, const std::optional<std::string>& address) {

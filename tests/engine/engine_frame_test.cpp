@@ -1,4 +1,5 @@
 #include "tests/engine/core_fixture.h"
+#include "tests/engine/loader_fixture.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ namespace {
 // frame has run in the old one; what the old scene still had pending never runs.
 TEST(EngineLoad, HappensAtTheEndOfTheFrame) {
     jftest::NullPlatform platform;
-    engine::Engine engine({.assetsDir = std::filesystem::path(JF_TEST_DATA) / "assets"}, platform);
+    engine::Engine engine({.assetsDir = fixture::assetsDir(), .settingKeys = fixture::settingKeys()}, platform);
     auto log = std::make_shared<std::vector<std::string>>();
     engine::Scene& first = engine.startEmptyScene(0, "Stage");
     Object& stage = first.create("Stage");

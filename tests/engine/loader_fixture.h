@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "backends/headless/harness.h"
 #include "engine/data/component_registry.h"
@@ -50,9 +51,15 @@ inline void registerTestComponents(engine::ComponentRegistry& r) {
 
 inline std::filesystem::path assetsDir() { return std::filesystem::path(JF_TEST_DATA) / "assets"; }
 
+// The keys of the fixture settings besides the engine's own: a text and a flag.
+inline std::vector<engine::SettingKey> settingKeys() {
+    return {{"storeHost", engine::SettingKey::Kind::Text}, {"childDirected", engine::SettingKey::Kind::Flag}};
+}
+
 inline headless::HarnessConfig config() {
     headless::HarnessConfig c;
     c.assetsDir = assetsDir();
+    c.settingKeys = settingKeys();
     c.registerComponents = registerTestComponents;
     return c;
 }

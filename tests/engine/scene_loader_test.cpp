@@ -107,8 +107,8 @@ TEST_F(SceneLoader, SetsComponentFieldsAndAttachesTheSceneScript) {
     EXPECT_EQ(std::get<Object*>(f.at("menu")), &s.find("nextButton"));
     EXPECT_EQ(std::get<int>(f.at("count")), 4);
     EXPECT_DOUBLE_EQ(std::get<double>(f.at("speed")), 2.5);
-    EXPECT_EQ(std::get<std::string>(f.at("host")), h.engine().settings().storeHost);
-    EXPECT_EQ(std::get<bool>(f.at("childDirected")), h.engine().settings().childDirected);
+    EXPECT_EQ(std::get<std::string>(f.at("host")), "store.example.com");
+    EXPECT_EQ(std::get<bool>(f.at("childDirected")), true);
     EXPECT_EQ(std::get<std::string>(f.at("label")), "hello");
     EXPECT_TRUE(std::get<bool>(f.at("loud")));
 }

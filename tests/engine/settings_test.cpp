@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <functional>
-
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,13 +15,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Kind = engine::SettingKey::Kind;
+
+bool shortCode(const std::string& s) { return s.size() == 3; }
+
+// The keys a game might declare: any text, a text with a rule, a flag.
+const std::vector<engine::SettingKey> kKeys = {
+    {"title", Kind::Text},
+    {"code", Kind::Text, shortCode, "3 characters"},
+    {"quiet", Kind::Flag},
+};
 
 const nlohmann::json kValid = {
-    {"storeHost", "store.example.com"},  {"makerHost", "maker.example.com:8443"},
-    {"pelicanBannerId", "pb-SECRET-1"},  {"pelicanInterstitialId", "pi-SECRET-2"},
-    {"vistaGameId", "7654321"},          {"applicationId", "com.example.jam_factory"},
-    {"childDirected", true},             {"maxContentRating", "G"},
-};
+    {"applicationId", "com.example.jam_factory"}, {"title", "Jam"}, {"code", "JAM"}, {"quiet", false}};
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -33,53 +39,41 @@ protected:
     fs::path file_ = fs::temp_directory_path() / ("jf-settings-" + std::to_string(::getpid()) + ".json");
 };
 
-TEST_F(SettingsFile, ReadsEveryKey) {
-    engine::Settings s = engine::Settings::load(write(kValid.dump()));
-    EXPECT_EQ(s.storeHost, "store.example.com");
-    EXPECT_EQ(s.makerHost, "maker.example.com:8443");
-    EXPECT_EQ(s.pelicanBannerId, "pb-SECRET-1");
-    EXPECT_EQ(s.pelicanInterstitialId, "pi-SECRET-2");
-    EXPECT_EQ(s.vistaGameId, "7654321");
-    EXPECT_EQ(s.applicationId, "com.example.jam_factory");
-    EXPECT_TRUE(s.childDirected);
-    EXPECT_EQ(s.maxContentRating, "G");
-}
-
-TEST(Settings, ShippedFileIsValid) {
-    engine::Settings s = engine::Settings::load(fs::path(JF_SOURCE_ASSETS) / "config" / "settings.json");
-    EXPECT_FALSE(s.storeHost.empty());
-    EXPECT_EQ(s.vistaGameId.size(), 7u);
+TEST_F(SettingsFile, ReadsTheEnginesKeyAndEveryDeclaredKey) {
+    engine::Settings s = engine::Settings::load(write(kValid.dump()), kKeys);
+    EXPECT_EQ(s.applicationId(), "com.example.jam_factory");
+    EXPECT_EQ(s.find("title"), engine::Settings::Value{"Jam"});
+    EXPECT_EQ(s.find("code"), engine::Settings::Value{"JAM"});
+    EXPECT_EQ(s.find("quiet"), engine::Settings::Value{false});
+    EXPECT_FALSE(s.find("storeHost").has_value());
 }
 
 struct BadCase {
     const char* what;
     std::function<void(nlohmann::json&)> edit;
-    const char* mustName;      // the key (or problem) the message names
-    const char* mustNotLeak;   // a value that must not appear in the message
+    const char* mustName;     // the key (or problem) the message names
+    const char* mustNotLeak;  // a value that must not appear in the message
 };
 
 TEST_F(SettingsFile, ErrorsNameTheFileAndKeyButNotTheValue) {
     const BadCase cases[] = {
-        {"unknown key", [](auto& j) { j["bannerId"] = "x"; }, "\"bannerId\"", nullptr},
-        {"missing key", [](auto& j) { j.erase("vistaGameId"); }, "\"vistaGameId\"", nullptr},
-        {"wrong type", [](auto& j) { j["childDirected"] = "yes"; }, "\"childDirected\"", nullptr},
-        {"number for text", [](auto& j) { j["vistaGameId"] = 1234567; }, "\"vistaGameId\"", nullptr},
-        {"six digits", [](auto& j) { j["vistaGameId"] = "SEC123"; }, "7 decimal digits", "SEC123"},
-        {"eight digits", [](auto& j) { j["vistaGameId"] = "12345678"; }, "\"vistaGameId\"", "12345678"},
-        {"host with scheme", [](auto& j) { j["storeHost"] = "https://store.example.com"; }, "\"storeHost\"", nullptr},
-        {"host with path", [](auto& j) { j["makerHost"] = "example.com/x"; }, "\"makerHost\"", nullptr},
-        {"empty ad id", [](auto& j) { j["pelicanBannerId"] = ""; }, "\"pelicanBannerId\"", nullptr},
-        {"ad id with space", [](auto& j) { j["pelicanInterstitialId"] = "TOP SECRET"; }, "\"pelicanInterstitialId\"", "TOP SECRET"},
-        {"package of one segment", [](auto& j) { j["applicationId"] = "jamfactory"; }, "\"applicationId\"", nullptr},
-        {"package segment starting with digit", [](auto& j) { j["applicationId"] = "com.1jam"; }, "\"applicationId\"", nullptr},
-        {"unknown rating", [](auto& j) { j["maxContentRating"] = "X"; }, "\"maxContentRating\"", nullptr},
+        {"unknown key", [](auto& j) { j["bannerId"] = "x"; }, "unknown key \"bannerId\"", nullptr},
+        {"missing declared key", [](auto& j) { j.erase("code"); }, "missing key \"code\"", nullptr},
+        {"missing engine key", [](auto& j) { j.erase("applicationId"); }, "missing key \"applicationId\"", nullptr},
+        {"text for a flag", [](auto& j) { j["quiet"] = "yes"; }, "\"quiet\" must be true or false", nullptr},
+        {"number for text", [](auto& j) { j["title"] = 1234567; }, "\"title\" must be a string", nullptr},
+        {"text against its rule", [](auto& j) { j["code"] = "SECRET"; }, "\"code\" must be 3 characters", "SECRET"},
+        {"package of one segment", [](auto& j) { j["applicationId"] = "jamfactory"; }, "\"applicationId\"",
+         "jamfactory"},
+        {"package segment starting with digit", [](auto& j) { j["applicationId"] = "com.1jam"; }, "\"applicationId\"",
+         nullptr},
     };
     for (const BadCase& c : cases) {
         nlohmann::json j = kValid;
         c.edit(j);
         fs::path file = write(j.dump());
         try {
-            engine::Settings::load(file);
+            engine::Settings::load(file, kKeys);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const std::runtime_error& e) {
             std::string msg = e.what();
@@ -92,23 +86,29 @@ TEST_F(SettingsFile, ErrorsNameTheFileAndKeyButNotTheValue) {
     }
 }
 
+TEST_F(SettingsFile, KeysNobodyDeclaredAreUnknown) {
+    EXPECT_THROW(engine::Settings::load(write(kValid.dump())), std::runtime_error);
+    engine::Settings s = engine::Settings::load(write(R"({"applicationId": "com.example.jam"})"));
+    EXPECT_EQ(s.applicationId(), "com.example.jam");
+}
+
 TEST_F(SettingsFile, BrokenFilesAreErrorsNamingTheFile) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{\"storeHost\": ", "not valid JSON"},
+        {"{\"applicationId\": ", "not valid JSON"},
         {"[1, 2]", "JSON object"},
         {"", "not valid JSON"},
     };
     for (auto [text, problem] : cases) {
         fs::path file = write(text);
         try {
-            engine::Settings::load(file);
+            engine::Settings::load(file, kKeys);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(engine::Settings::load(file_.string() + ".missing"), std::runtime_error);
+    EXPECT_THROW(engine::Settings::load(file_.string() + ".missing", kKeys), std::runtime_error);
 }
 
 }  // namespace

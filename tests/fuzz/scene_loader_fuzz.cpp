@@ -27,7 +27,9 @@ struct Rated : engine::Script, engine::Configurable {
 
 engine::Engine& fixtureEngine() {
     static headless::HeadlessPlatform platform;
-    static engine::Engine engine({JF_FUZZ_ASSETS, {}, 1}, platform);
+    static engine::Engine engine(
+        {JF_FUZZ_ASSETS, {}, 1, {{"storeHost", engine::SettingKey::Kind::Text}, {"childDirected", engine::SettingKey::Kind::Flag}}},
+        platform);
     static const bool registered = [] {
         engine.components().add<Stage>("TestStage");
         engine.components().add<Rated>("TestRating", {{"menu", engine::FieldKind::Object},

@@ -12,6 +12,7 @@
 #include "game/platform/main_thread.h"
 #include "game/shell/exhibit_ads.h"
 #include "game/shell/splash.h"
+#include "game/settings.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST(ExhibitAds, LogsNoIdentifier) {
     for (const auto& e : a.h.events()) {
         std::string line = e.toJsonLine();
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
-        EXPECT_EQ(line.find(a.h.engine().settings().vistaGameId), std::string::npos) << line;
+        EXPECT_EQ(line.find(game::gameSettings(a.h.engine().settings()).vistaGameId), std::string::npos) << line;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "backends/headless/harness.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/settings.h"
 #include "game/shell/game_manager.h"
 
 namespace shelltest {
@@ -27,6 +28,7 @@ struct Launch {
 
     static headless::HarnessConfig withGame() {
         headless::HarnessConfig c;
+        c.settingKeys = game::settingKeys();
         c.registerComponents = game::registerGameComponents;
         return c;
     }

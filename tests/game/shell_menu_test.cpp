@@ -3,6 +3,7 @@
 
 #include "game/interaction/effects.h"
 #include "game/shell/web_pages.h"
+#include "game/settings.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(MainMenu, RateAndPolicyOpenTheirPagesAndLeaveIsRatedAlone) {
     m.press("rateusButton");
     m.press("privacy");
     m.press("policyLink");
-    const auto& settings = m.h.engine().settings();
+    game::GameSettings settings = game::gameSettings(m.h.engine().settings());
     ASSERT_EQ(m.h.platform().openedUrls().size(), 2u);
     EXPECT_EQ(m.h.platform().openedUrls()[0],
               "https://" + settings.storeHost + "/store/apps/details?id=com.example.jam%20factory%26x");

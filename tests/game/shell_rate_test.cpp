@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/shell/rate_menu.h"
+#include "game/settings.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -95,10 +96,10 @@ TEST(RateMenu, IsRatedGoesFromAbsentToZeroToOne) {
     ASSERT_TRUE(d.h.tap("rateButton"));
     EXPECT_EQ(d.store().get(game::kIsRated, -1), 1);
     EXPECT_TRUE(d.shown());  // the dialog stays open
-    const auto& s = d.h.engine().settings();
+    game::GameSettings s = game::gameSettings(d.h.engine().settings());
     ASSERT_EQ(d.h.platform().openedUrls().size(), 1u);
     EXPECT_EQ(d.h.platform().openedUrls()[0],
-              "https://" + s.storeHost + "/store/apps/details?id=" + engine::urlEncode(s.applicationId));
+              "https://" + s.storeHost + "/store/apps/details?id=" + engine::urlEncode(d.h.engine().settings().applicationId()));
 
     ASSERT_TRUE(d.h.tap("closeButton"));
     d.prompt();

@@ -4,6 +4,7 @@
 #include "backends/headless/harness.h"
 #include "game/interaction/stage.h"
 #include "game/register.h"
+#include "game/settings.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ game::StageConfig talkingStage() {
 struct Stage {
     explicit Stage(game::StageConfig config = {.index = 10, .hints = {"indication1", "indication2"}}) {
         headless::HarnessConfig c;
+        c.settingKeys = game::settingKeys();
         c.registerComponents = game::registerGameComponents;
         h = std::make_unique<headless::Harness>(c);
         engine::Scene& s = h->engine().startEmptyScene(config.index, "TinyStage");

@@ -14,11 +14,13 @@
 #include "engine/core/scene.h"
 #include "game/interaction/drag.h"
 #include "game/register.h"
+#include "game/settings.h"
 
 namespace stagetest {
 
 inline headless::HarnessConfig withGame(std::uint32_t seed = headless::HarnessConfig{}.seed) {
     headless::HarnessConfig c;
+    c.settingKeys = game::settingKeys();
     c.registerComponents = game::registerGameComponents;
     c.seed = seed;
     return c;
