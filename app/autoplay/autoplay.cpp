@@ -212,7 +212,7 @@ void Autoplay::reportStuck(std::string why) {
     where << "autoplay stuck in scene " << e.scene().index() << " (" << e.scene().scriptName() << ") at "
           << std::round(e.time() * 100) / 100 << " s: " << why;
     stuck_ = where.str();
-    e.events().emit("autoplay", {{"stuck", *stuck_}});
+    e.events().emit("autoplay", [&] { return engine::EventFields{{"stuck", *stuck_}}; });
     std::cerr << "[autoplay] " << *stuck_ << '\n';
 }
 

@@ -80,12 +80,8 @@ void SdlMixer::pause(bool on) {
 
 Audio::Audio(engine::Engine& engine, Mixer& mixer)
     : engine_(&engine), mixer_(&mixer), queue_(std::make_shared<Queue>()) {
-    engine.events().listen([q = queue_](const engine::Event& e) {
-        if (!q->alive || e.type != "sound") return;
-        auto name = e.fields.find("name");
-        auto action = e.fields.find("action");
-        if (name == e.fields.end() || !name->is_string() || action == e.fields.end()) return;
-        q->requests.push_back({name->get<std::string>(), *action == "play"});
+    engine.sounds().listen([q = queue_](const engine::SoundCommand& c) {
+        if (q->alive) q->requests.push_back({c.name, c.action == engine::SoundCommand::Action::Play});
     });
 }
 

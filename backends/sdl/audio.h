@@ -1,5 +1,5 @@
-// Sound: the engine's sound sources and "sound" events turned into mixer
-// channels. Once a frame, after the engine's step, update():
+// Sound: the engine's sound sources and their sound commands turned into
+// mixer channels. Once a frame, after the engine's step, update():
 //   - a "play" of a source restarts it from the start (a looping source that
 //     plays on creation, the music, is never restarted while it plays: a
 //     copy of it brought by a later scene must not cut it);
@@ -29,7 +29,6 @@ namespace engine {
 class Catalogue;
 class Engine;
 class SoundSource;
-struct Event;
 }  // namespace engine
 
 namespace player {

@@ -79,7 +79,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
         scene_.reset();
     }
     scene_ = std::move(next);
-    events_.emit("scene", {{"index", scene_->index()}, {"script", scene_->scriptName()}});
+    events_.emit("scene", [&] { return EventFields{{"index", scene_->index()}, {"script", scene_->scriptName()}}; });
     for (auto& hook : sceneHooks_) hook(*scene_);
     scene_->setLive();
     startsPending_ = true;
@@ -172,17 +172,17 @@ void Engine::runHook(Component& c, const char* hook, void (Component::*fn)()) {
 }
 
 void Engine::openUrl(const std::string& address) {
-    events_.emit("url", {{"address", address}});
+    events_.emit("url", [&] { return EventFields{{"address", address}}; });
     platform_->openUrl(address);
 }
 
 void Engine::log(LogLevel level, const std::string& message) {
-    events_.emit("log", {{"level", levelName(level)}, {"message", message}});
+    events_.emit("log", [&] { return EventFields{{"level", levelName(level)}, {"message", message}}; });
     std::cerr << "[log] " << levelName(level) << ": " << message << '\n';
 }
 
 void Engine::reportError(const std::string& message) {
-    events_.emit("error", {{"message", message}});
+    events_.emit("error", [&] { return EventFields{{"message", message}}; });
     std::cerr << "[engine] error: " << message << '\n';
 }
 

@@ -32,6 +32,7 @@
 #include "engine/input/camera.h"
 #include "engine/input/input.h"
 #include "engine/media/overlay.h"
+#include "engine/media/sound.h"
 #include "engine/physics/physics.h"
 #include "engine/script/scheduler.h"
 #include "engine/services/platform.h"
@@ -78,6 +79,8 @@ public:
 
     // --- services ---
     Events& events() { return events_; }
+    // Plays and stops of sound sources, for the audio backend.
+    SoundCommands& sounds() { return sounds_; }
     Input& input() { return input_; }
     Camera& camera() { return camera_; }
     Tweens& tweens() { return *tweens_; }
@@ -115,6 +118,7 @@ private:
     EngineConfig config_;
     Platform* platform_;
     Events events_;
+    SoundCommands sounds_;
     Settings settings_;
     Catalogue catalogue_;
     ComponentRegistry registry_;

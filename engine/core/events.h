@@ -2,15 +2,18 @@
 //
 // Every module reports what a player could see or hear (a sound started, a
 // colour changed, a scene loaded) as an Event. The headless backend writes the
-// events as the QA trace; tests read them back; the SDL backend listens to the
-// same stream to play sounds.
+// events as the QA trace; tests read them back. Nothing plays or draws from
+// them: a window that keeps no trace has the fields of no event built.
 //
-//   events.emit("sound", {{"name", "pick"}, {"action", "play"}});
+//   events.emit("tap", [&] { return EventFields{{"name", name}}; });   // built only when traced
 //   for (const Event& e : events.recorded()) ...
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +29,8 @@ struct Event {
     std::string toJsonLine() const;
 };
 
+using EventFields = nlohmann::ordered_json;
+
 class Events {
 public:
     using Listener = std::function<void(const Event&)>;
@@ -33,6 +38,13 @@ public:
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     // Texts that are not valid UTF-8 (a broken file's bytes) arrive with U+FFFD in place of each bad byte.
     void emit(std::string type, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    // The same, with the fields built by `fields()` only while the events are
+    // recorded or listened to (a trace is being kept).
+    template <std::invocable Build>
+    void emit(std::string_view type, Build&& fields) {
+        if (traced()) emit(std::string(type), std::forward<Build>(fields)());
+    }
+    bool traced() const { return recording_ || !listeners_.empty(); }
 
     // Recording is on by default; long interactive sessions may turn it off.
     void setRecording(bool on) { recording_ = on; }

@@ -42,7 +42,7 @@ bool Object::activeInHierarchy() const {
 void Object::setActive(bool on) {
     active_ = on;
     if (on) engine().startsPending_ = true;
-    engine().events().emit("active", {{"name", name_}, {"active", on}});
+    engine().events().emit("active", [&] { return EventFields{{"name", name_}, {"active", on}}; });
 }
 
 void Object::setParent(Object* parent) {
@@ -65,7 +65,7 @@ void Object::setParent(Object* parent) {
         localScale_ = scl;
     }
     nlohmann::ordered_json parentName = parent_ ? nlohmann::ordered_json(parent_->name_) : nlohmann::ordered_json();
-    engine().events().emit("parent", {{"name", name_}, {"parent", parentName}});
+    engine().events().emit("parent", [&] { return EventFields{{"name", name_}, {"parent", parentName}}; });
 }
 
 void Object::setLocalPosition(Vec3 p) { localPosition_ = p; }
@@ -125,8 +125,9 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     engine().startsPending_ = true;
     if (scene_->live()) {
-        engine().events().emit("component",
-                               {{"object", name_}, {"type", std::string(ref.typeName())}, {"action", "added"}});
+        engine().events().emit("component", [&] {
+            return EventFields{{"object", name_}, {"type", std::string(ref.typeName())}, {"action", "added"}};
+        });
         ref.awoken_ = true;
         engine().runHook(ref, "awake", &Component::awake);
     }
@@ -137,7 +138,9 @@ void Object::removeComponent(Component& c) {
     if (c.object_ != this || c.removed_) return;
     c.removed_ = true;
     scene_->sweepNeeded_ = true;
-    engine().events().emit("component", {{"object", name_}, {"type", std::string(c.typeName())}, {"action", "removed"}});
+    engine().events().emit("component", [&] {
+        return EventFields{{"object", name_}, {"type", std::string(c.typeName())}, {"action", "removed"}};
+    });
 }
 
 bool Object::isRemoved(const Component& c) const { return c.removed_; }

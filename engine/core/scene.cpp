@@ -62,7 +62,7 @@ void Scene::destroy(Object& object) {
         engine_->input().forget(*o);
     }
     sweepNeeded_ = true;
-    engine_->events().emit("destroy", {{"name", object.name_}});
+    engine_->events().emit("destroy", [&] { return EventFields{{"name", object.name_}}; });
 }
 
 std::vector<Object*> Scene::objects() const {

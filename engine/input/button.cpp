@@ -13,13 +13,13 @@ Button::Button(Object& owner, ButtonDef def) : owner_(&owner), def_(std::move(de
 
 void Button::setEnabled(bool on) {
     def_.enabled = on;
-    owner_->engine().events().emit("button", {{"name", owner_->name()}, {"enabled", on}});
+    owner_->engine().events().emit("button", [&] { return EventFields{{"name", owner_->name()}, {"enabled", on}}; });
 }
 
 void Button::tap() {
     if (!def_.enabled) return;
     Engine& engine = owner_->engine();
-    engine.events().emit("tap", {{"name", owner_->name()}, {"operation", def_.onTap}});
+    engine.events().emit("tap", [&] { return EventFields{{"name", owner_->name()}, {"operation", def_.onTap}}; });
     const std::string& receiver = def_.target.empty() ? owner_->scene().scriptName() : def_.target;
     engine.guard(owner_->name() + ".tap", [&] {
         Object& target = owner_->scene().find(receiver);

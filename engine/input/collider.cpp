@@ -11,8 +11,9 @@ namespace engine {
 namespace {
 
 void report(Object& owner, const ColliderDef& def) {
-    owner.engine().events().emit(
-        "collider", {{"name", owner.name()}, {"enabled", def.enabled}, {"size", {def.size.x, def.size.y}}});
+    owner.engine().events().emit("collider", [&] {
+        return EventFields{{"name", owner.name()}, {"enabled", def.enabled}, {"size", {def.size.x, def.size.y}}};
+    });
 }
 
 }  // namespace

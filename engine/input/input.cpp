@@ -94,7 +94,7 @@ void Input::route(Scene& scene, const Camera& camera) {
                 pressedNow = true;
                 pressedComponents_.clear();
                 for (Component* c : held_->components()) pressedComponents_.push_back(c);
-                engine.events().emit("press", {{"name", held_->name()}});
+                engine.events().emit("press", [&] { return EventFields{{"name", held_->name()}}; });
                 Object* target = held_;
                 deliver(engine, *target, pressedComponents_, &Component::onPointerDown, "onPointerDown");
                 break;
@@ -109,7 +109,7 @@ void Input::route(Scene& scene, const Camera& camera) {
                 pressed.swap(pressedComponents_);
                 if (!target || !target->activeInHierarchy()) break;
                 deliver(engine, *target, pressed, &Component::onPointerUp, "onPointerUp");
-                engine.events().emit("release", {{"name", target->name()}});
+                engine.events().emit("release", [&] { return EventFields{{"name", target->name()}}; });
                 // A tap is a release over the object that took the press.
                 if (Button* b = target->button(); b && !target->destroyed() && topmostAt(scene, world) == target) b->tap();
                 break;

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 void report(Object& owner, const char* action) {
-    owner.engine().events().emit("animator", {{"name", owner.name()}, {"action", action}});
+    owner.engine().events().emit("animator", [&] { return EventFields{{"name", owner.name()}, {"action", action}}; });
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::uint32_t hashName(const std::string& name) {
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 void report(Object& owner, const char* action) {
-    owner.engine().events().emit("particles", {{"name", owner.name()}, {"action", action}});
+    owner.engine().events().emit("particles", [&] { return EventFields{{"name", owner.name()}, {"action", action}}; });
 }
 
 }  // namespace

@@ -11,13 +11,18 @@ SoundSource::SoundSource(Object& owner, SoundDef def) : owner_(&owner), def_(std
 
 void SoundSource::play() {
     playing_ = true;
-    owner_->engine().events().emit(
-        "sound", {{"name", owner_->name()}, {"action", "play"}, {"clip", def_.clip}, {"loop", def_.loop}});
+    Engine& engine = owner_->engine();
+    engine.events().emit("sound", [this] {
+        return EventFields{{"name", owner_->name()}, {"action", "play"}, {"clip", def_.clip}, {"loop", def_.loop}};
+    });
+    engine.sounds().send({SoundCommand::Action::Play, owner_->name(), def_});
 }
 
 void SoundSource::stop() {
     playing_ = false;
-    owner_->engine().events().emit("sound", {{"name", owner_->name()}, {"action", "stop"}});
+    Engine& engine = owner_->engine();
+    engine.events().emit("sound", [this] { return EventFields{{"name", owner_->name()}, {"action", "stop"}}; });
+    engine.sounds().send({SoundCommand::Action::Stop, owner_->name(), def_});
 }
 
 }  // namespace engine

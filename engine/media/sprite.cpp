@@ -14,7 +14,9 @@ void Sprite::setImage(ImageInfo image) { image_ = std::move(image); }
 
 void Sprite::setColour(Colour c) {
     colour_ = c;
-    owner_->engine().events().emit("colour", {{"name", owner_->name()}, {"rgba", {c.r, c.g, c.b, c.a}}});
+    owner_->engine().events().emit("colour", [&] {
+        return EventFields{{"name", owner_->name()}, {"rgba", {c.r, c.g, c.b, c.a}}};
+    });
 }
 
 void Sprite::setOrder(int order) { order_ = order; }

@@ -10,7 +10,7 @@ UiImage::UiImage(Object& owner, std::string image, bool enabled)
 
 void UiImage::setEnabled(bool on) {
     enabled_ = on;
-    owner_->engine().events().emit("image", {{"name", owner_->name()}, {"enabled", on}});
+    owner_->engine().events().emit("image", [&] { return EventFields{{"name", owner_->name()}, {"enabled", on}}; });
 }
 
 }  // namespace engine

@@ -177,7 +177,7 @@ void Physics::addFallingBody(Object& o) {
     Pose pose = poseOf(o);
     impl_->place(body, pose);
     impl_->falling.push_back({&o, body, pose});
-    impl_->engine.events().emit("body", {{"name", o.name()}});
+    impl_->engine.events().emit("body", [&] { return EventFields{{"name", o.name()}}; });
 }
 
 bool Physics::hasBody(const Object& o) const { return impl_->findFalling(o) != nullptr; }

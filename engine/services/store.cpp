@@ -124,7 +124,7 @@ std::int32_t Store::get(const std::string& key, std::int32_t fallback) const {
 
 void Store::set(const std::string& key, std::int32_t value) {
     values_[key] = value;
-    if (events_) events_->emit("store", {{"key", key}, {"value", value}});
+    if (events_) events_->emit("store", [&] { return EventFields{{"key", key}, {"value", value}}; });
     if (file_.empty()) return;
     pending_.insert(key);
     if (requestFlush_)
@@ -134,7 +134,7 @@ void Store::set(const std::string& key, std::int32_t value) {
 }
 
 void Store::report(const std::string& message) const {
-    if (events_) events_->emit("error", {{"message", message}});
+    if (events_) events_->emit("error", [&] { return EventFields{{"message", message}}; });
     std::cerr << "[store] error: " << message << '\n';
 }
 

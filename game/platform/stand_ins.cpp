@@ -247,7 +247,9 @@ public:
 
     void initialize() override {
         ++initializations_;
-        engine_->events().emit("analytics", {{"action", "initialize"}, {"count", initializations_}});
+        engine_->events().emit("analytics", [&] {
+            return engine::EventFields{{"action", "initialize"}, {"count", initializations_}};
+        });
     }
     void addProgressionEvent(ProgressionStatus status, const std::string& progression) override {
         queue({{"status", statusName(status)}, {"progression", progression}});

@@ -38,4 +38,36 @@ TEST(Events, TextsThatAreNotUtf8BecomeReplacementCharacters) {
     }
 }
 
+// The fields of an event are built only while someone keeps them: a window
+// that records nothing and has no listener builds none.
+TEST(Events, FieldsAreBuiltOnlyWhileRecordedOrListenedTo) {
+    struct Case {
+        const char* what;
+        bool recording;
+        bool listener;
+        bool built;
+    };
+    const Case cases[] = {
+        {"recorded", true, false, true},
+        {"listened to", false, true, true},
+        {"neither", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Events events;
+        events.setRecording(c.recording);
+        int heard = 0;
+        if (c.listener) events.listen([&](const engine::Event& e) { heard += e.fields["name"] == "pick"; });
+        int builds = 0;
+        events.emit("tap", [&] {
+            ++builds;
+            return engine::EventFields{{"name", "pick"}};
+        });
+        EXPECT_EQ(builds, c.built ? 1 : 0);
+        EXPECT_EQ(events.traced(), c.built);
+        EXPECT_EQ(heard, c.listener ? 1 : 0);
+        EXPECT_EQ(events.recorded().size(), c.recording ? 1u : 0u);
+    }
+}
+
 }  // namespace

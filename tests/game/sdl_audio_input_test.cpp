@@ -90,6 +90,24 @@ TEST_F(Sound, PlayRestartsFromTheStartStopHaltsLoopLoops) {
     EXPECT_EQ(mixer_.take(), (Log{"stop pick", "play pick"}));
 }
 
+// The window keeps no trace: the sound comes from the engine's sound
+// commands, not from events, so none is built and every clip still sounds.
+TEST_F(Sound, SoundsWithoutATrace) {
+    engine_.events().setRecording(false);
+    engine_.events().clear();
+    engine::SoundSource& pick = *source("pick", {.clip = "pick"}).sound();
+    engine::SoundSource& hum = *source("blender", {.clip = "blender_hum", .loop = true, .volume = 0.5f}).sound();
+    pick.play();
+    hum.play();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"play pick", "play blender_hum loop"}));
+    hum.stop();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"stop blender_hum"}));
+    EXPECT_FALSE(engine_.events().traced());
+    EXPECT_TRUE(engine_.events().recorded().empty());
+}
+
 TEST_F(Sound, PlayOnCreationStartsAndAnEndedClipFinishesItsSource) {
     engine::SoundSource& chime = *source("chime", {.clip = "chime", .playOnCreate = true}).sound();
     frame();
