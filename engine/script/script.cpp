@@ -124,6 +124,11 @@ void Script::setColour(std::string_view name, Colour c) {
     need(o.sprite(), o, "sprite").setColour(c);
 }
 
+void Script::setOrder(std::string_view name, int order) {
+    Object& o = find(name);
+    need(o.sprite(), o, "sprite").setOrder(order);
+}
+
 void Script::enableButton(std::string_view name, bool on) {
     Object& o = find(name);
     need(o.button(), o, "button").setEnabled(on);

@@ -81,6 +81,7 @@ public:
     void setColour(std::string_view name, Colour c);
     void show(std::string_view name) { setColour(name, kShown); }
     void hide(std::string_view name) { setColour(name, kHidden); }
+    void setOrder(std::string_view name, int order);  // the sprite's draw order
     void enableButton(std::string_view name, bool on);
     void enableCollider(std::string_view name, bool on);
     void setColliderSize(std::string_view name, Vec2 size);

@@ -3,6 +3,8 @@
 #include "game/stages/apply_cap.h"
 #include "game/stages/cutting_fruits.h"
 #include "game/stages/filling_jam.h"
+#include "game/stages/jar_packing.h"
+#include "game/stages/loading_scene.h"
 #include "game/stages/mixing_ingredients.h"
 #include "game/stages/pipe_transfer.h"
 #include "game/stages/select_fruits.h"
@@ -18,6 +20,8 @@ void registerStages(engine::ComponentRegistry& registry) {
     registry.add<MixingIngredients>("MixingIngredients");
     registry.add<FillingJam>("FillingJam");
     registry.add<ApplyCap>("ApplyCap");
+    registry.add<JarPacking>("JarPacking");
+    registry.add<LoadingScene>("LoadingScene", {{"ratingMenu", engine::FieldKind::Object}});
 }
 
 }  // namespace game

@@ -27,7 +27,8 @@ inline headless::HarnessConfig withGame(std::uint32_t seed = headless::HarnessCo
 }
 
 struct Stage {
-    explicit Stage(int index, std::uint32_t seed = headless::HarnessConfig{}.seed) : h(withGame(seed)) {
+    explicit Stage(int index, std::uint32_t seed = headless::HarnessConfig{}.seed) : Stage(index, withGame(seed)) {}
+    Stage(int index, headless::HarnessConfig config) : h(std::move(config)) {
         loaded = h.loadScene(index);
         h.step();  // the stage's opening runs before this frame
         start = h.engine().time();

@@ -12,7 +12,7 @@
 namespace {
 
 // One row per stage, by build index.
-const int kStages[] = {1, 2, 3, 4, 5, 6, 7};
+const int kStages[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 game::StageScript* stageOf(engine::Scene& scene) {
     for (engine::Object* o : scene.objects())

@@ -1,0 +1,38 @@
+// Scene 9: the player opens the truck's doors and drags the four packed boxes,
+// "Box1" to "Box4", one at a time into the cargo space; each rides with the
+// truck from then on. After the second box the rating dialog may come up.
+// After the fourth the doors close and the truck drives off.
+#pragma once
+
+#include <string_view>
+
+#include "engine/data/component_registry.h"
+#include "engine/script/sequence.h"
+#include "game/interaction/stage.h"
+
+namespace game {
+
+class LoadingScene : public StageScript, public engine::Configurable {
+public:
+    LoadingScene();
+    std::string_view typeName() const override { return "LoadingScene"; }
+    StageNames declaredNames() const override;
+    void setField(std::string_view name, const engine::FieldValue& value) override;
+
+    void doorButton();
+    void applyDragBox1();
+    void placeBoxes();
+    void moveTruck();
+    void stopTruckSound();
+
+    engine::Object* ratingMenu = nullptr;  // the rating dialog's root, set in the scene data
+
+protected:
+    void opening() override;
+
+private:
+    engine::Sequence placeBox(int box);
+    void departure();
+};
+
+}  // namespace game

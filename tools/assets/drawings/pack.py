@@ -1,0 +1,111 @@
+"""Art of the jar packing room (scene 8): the room, the conveyor, the capped jar, the open and the
+packed carton, and the dialogue bubble."""
+import math  # noqa: F401
+
+from artkit import *  # noqa: F401,F403
+from drawings.common import speech_bubble
+
+# --- packing room --------------------------------------------------------------------------------
+
+FLOOR = 574  # px; world y = -1.9
+
+
+def carton(x, y, w, h):
+    """A closed cardboard carton with its tape and a jar label, top-left corner at (x, y)."""
+    out = rect(x, y + h * 0.12, w, h * 0.88, "brown_light", 8)
+    out += rect(x, y, w, h * 0.26, "brown_light", 8)
+    out += line(x + 6, y + h * 0.26, x + w - 6, y + h * 0.26, "brown", DETAIL)
+    out += rect(x + w * 0.42, y, w * 0.16, h * 0.5, "cream", 2, DETAIL)
+    out += rect(x + w * 0.22, y + h * 0.5, w * 0.56, h * 0.38, "white", 6, DETAIL)
+    out += g(jar(0, 0, w / 560, False), transform=at(x + w * 0.5, y + h * 0.69))
+    out += glint(x + w * 0.16, y + h * 0.12, w * 0.1, h * 0.04, 0, 0.5)
+    return out
+
+
+@image("pack", "bg_pack", 1280, 720)
+def bg_pack():
+    out = factory_wall(1280, 720, FLOOR, "cream", "pink_light")
+    out += window(150, 90, 150, 210) + window(560, 90, 150, 210) + window(960, 90, 150, 210)
+    out += tube("M-20,40 L1300,40", "grey", 26, shine="grey_light")
+    for x in (760, 1180):
+        out += rect(x - 12, 24, 24, 34, "grey_dark", 4)
+        out += tube(f"M{x},58 L{x},84", "grey_dark", 6)
+        out += path(f"M{x - 28},112 Q{x - 28},84 {x},84 Q{x + 28},84 {x + 28},112 Z", "yellow")
+        out += ellipse(x, 116, 18, 6, "yellow_light", 0, fill_opacity=0.9)
+    # The floor marking where the packed cartons stand.
+    out += rect(40, 612, 620, 84, "yellow", 8, 0, fill_opacity=0.25)
+    return out
+
+
+# --- conveyor ------------------------------------------------------------------------------------
+
+BELT_W, BELT_H = 760, 250  # the belt's top runs along px y 24; legs stand on the floor
+
+
+@image("pack", "pack_conveyor", BELT_W, BELT_H)
+def pack_conveyor():
+    out = ""
+    for x in (60, 380, 700):
+        out += rect(x - 12, 70, 24, BELT_H - 82, "grey_dark", 4)
+        out += rect(x - 30, BELT_H - 18, 60, 14, "grey", 5)
+    out += rect(8, 44, BELT_W - 16, 40, "grey", 18)
+    out += rect(8, 18, BELT_W - 16, 18, "ink", 9, 0)
+    for x in range(24, BELT_W - 16, 34):
+        out += line(x, 22, x + 10, 22, "grey_dark", 4)
+    out += rect(20, 52, BELT_W - 40, 8, "grey_light", 4, 0, fill_opacity=0.8)
+    out += rect(BELT_W - 60, 84, 40, 30, "yellow", 6)
+    out += line(BELT_W - 52, 92, BELT_W - 28, 106, "ink", DETAIL) + line(BELT_W - 40, 92, BELT_W - 16, 106, "ink", DETAIL)
+    return out
+
+
+@image("pack", "conveyor_wheel", 44, 44)
+def conveyor_wheel():
+    out = circle(22, 22, 18, "grey_light", LINE)
+    out += el("path", d="M22,8 L22,36 M8,22 L36,22", stroke=c("grey_dark"), stroke_width=5, stroke_linecap="round")
+    out += circle(22, 22, 5, "red", DETAIL)
+    out += glint(15, 14, 4, 2, -40, 0.6)
+    return out
+
+
+# --- jars and cartons ----------------------------------------------------------------------------
+
+JAR_SCALE = 0.42  # the shared jar, sized so four stand in a carton (0.56 x 0.63 units)
+
+
+@image("pack", "jar_capped", 64, 72)
+def jar_capped():
+    return jar(32, 36 - 5 * JAR_SCALE, JAR_SCALE)
+
+
+# The carton is drawn in two parts: the open box behind the jars and its front wall before them.
+# Jar slots, from the carton's centre (90, 90): columns at x 53 and 117, rows at y 50 and 83.
+BOX = 180
+
+
+@image("pack", "box_open", BOX, BOX)
+def box_open():
+    out = path("M20,64 L4,28 Q2,20 10,22 L26,60 Z", "brown", LINE)
+    out += path("M160,64 L176,28 Q178,20 170,22 L154,60 Z", "brown", LINE)
+    out += path("M24,66 L36,30 L144,30 L156,66 Z", "brown_light", LINE)
+    out += rect(16, 62, 148, 46, "brown_dark", 6)
+    out += line(30, 74, 150, 74, "brown", DETAIL, stroke_opacity=0.6)
+    return out
+
+
+@image("pack", "box_front", BOX, BOX)
+def box_front():
+    out = path("M12,102 L168,102 L162,172 Q161,176 156,176 L24,176 Q19,176 18,172 Z", "brown_light", LINE)
+    out += path("M12,102 L168,102 L166,116 L14,116 Z", "brown", LINE)
+    out += rect(62, 128, 56, 34, "white", 6, DETAIL)
+    out += g(jar(0, 0, 0.16, False), transform=at(90, 145))
+    out += path("M150,122 L146,166", "none", 6, stroke=c("brown_dark"), stroke_opacity=0.35)
+    out += glint(34, 128, 10, 4, 0, 0.45)
+    return out
+
+
+@image("pack", "box_packed", 124, 112)
+def box_packed():
+    return carton(6, 4, 112, 104)
+
+
+image("pack", "bubble_pack", 472, 180)(lambda: speech_bubble(["Put the jars", "in the box!"]))
