@@ -1,5 +1,5 @@
-"""Art of the jar packing room (scene 8): the room, the conveyor, the capped jar, the open and the
-packed carton, and the dialogue bubble."""
+"""Art of the jar packing room (scene 8): the room, the capped jar, the open and the packed carton,
+and the dialogue bubble. The conveyor is the jam line's."""
 import math  # noqa: F401
 
 from artkit import *  # noqa: F401,F403
@@ -7,7 +7,7 @@ from drawings.common import speech_bubble
 
 # --- packing room --------------------------------------------------------------------------------
 
-FLOOR = 574  # px; world y = -1.9
+FLOOR = 502  # px; world y = -1.26, where the conveyor's legs stand
 
 
 def carton(x, y, w, h):
@@ -34,36 +34,6 @@ def bg_pack():
         out += ellipse(x, 116, 18, 6, "yellow_light", 0, fill_opacity=0.9)
     # The floor marking where the packed cartons stand.
     out += rect(40, 612, 620, 84, "yellow", 8, 0, fill_opacity=0.25)
-    return out
-
-
-# --- conveyor ------------------------------------------------------------------------------------
-
-BELT_W, BELT_H = 760, 250  # the belt's top runs along px y 24; legs stand on the floor
-
-
-@image("pack", "pack_conveyor", BELT_W, BELT_H)
-def pack_conveyor():
-    out = ""
-    for x in (60, 380, 700):
-        out += rect(x - 12, 70, 24, BELT_H - 82, "grey_dark", 4)
-        out += rect(x - 30, BELT_H - 18, 60, 14, "grey", 5)
-    out += rect(8, 44, BELT_W - 16, 40, "grey", 18)
-    out += rect(8, 18, BELT_W - 16, 18, "ink", 9, 0)
-    for x in range(24, BELT_W - 16, 34):
-        out += line(x, 22, x + 10, 22, "grey_dark", 4)
-    out += rect(20, 52, BELT_W - 40, 8, "grey_light", 4, 0, fill_opacity=0.8)
-    out += rect(BELT_W - 60, 84, 40, 30, "yellow", 6)
-    out += line(BELT_W - 52, 92, BELT_W - 28, 106, "ink", DETAIL) + line(BELT_W - 40, 92, BELT_W - 16, 106, "ink", DETAIL)
-    return out
-
-
-@image("pack", "conveyor_wheel", 44, 44)
-def conveyor_wheel():
-    out = circle(22, 22, 18, "grey_light", LINE)
-    out += el("path", d="M22,8 L22,36 M8,22 L36,22", stroke=c("grey_dark"), stroke_width=5, stroke_linecap="round")
-    out += circle(22, 22, 5, "red", DETAIL)
-    out += glint(15, 14, 4, 2, -40, 0.6)
     return out
 
 
