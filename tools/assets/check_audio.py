@@ -4,7 +4,7 @@
 Usage: check_audio.py BUILT_AUDIO_DIR
 
 Every clip in sounds.json must exist, be mono Vorbis, not be silent, not clip, and stay short
-(the music loop 8 to 16 s, every other clip at most 4 s); all clips together stay under 500 KB.
+(the music loop 8 to 16 s, every other clip at most 4 s); all clips together stay under 640 KB (about 70 clips for the whole game).
 """
 
 import json
@@ -16,7 +16,7 @@ MUSIC = {"music_loop": (8.0, 16.0)}
 EFFECT_RANGE = (0.02, 4.0)
 MIN_RMS = 0.02
 MAX_PEAK = 0.995
-TOTAL_LIMIT = 500 * 1024
+TOTAL_LIMIT = 640 * 1024
 
 
 def stats(path):
