@@ -24,9 +24,11 @@ constexpr float kFingerSpeed = 6;  // world units per second along the drag
 constexpr double kMinDrag = 0.5, kMaxDrag = 1.5;
 constexpr int kHoldFrames = 3;  // the finger rests over the zone before it lifts
 constexpr int kGrid = 7;
-constexpr int kLastScene = 10;  // the closing scene: nothing is played after it
+constexpr int kClosingScene = 10;
 // Where there are several enabled buttons, the one that moves the game on.
 constexpr std::array<std::string_view, 2> kPreferredButtons{"nextButton", "playButton"};
+// The closing scene's ways on, taken in turn from one pass to the next.
+constexpr std::array<std::string_view, 2> kClosingButtons{"homeButton", "reloadButton"};
 
 Vec2 normalised(engine::Engine& e, Vec2 world) {
     Vec2 s = e.camera().worldToScreen(world), size = e.camera().screenSize();
@@ -57,8 +59,8 @@ float smooth(float t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
 
-Autoplay::Autoplay(engine::Engine& engine)
-    : engine_(&engine), lastOffer_(engine.time()), order_(engine.config().seed) {}
+Autoplay::Autoplay(engine::Engine& engine, int passes)
+    : engine_(&engine), lastOffer_(engine.time()), passes_(passes), order_(engine.config().seed) {}
 
 void Autoplay::beforeStep() {
     if (stuck_ || finished_ || !engine_->hasScene()) return;
@@ -72,7 +74,7 @@ void Autoplay::beforeStep() {
         seen_.reset();
         ranks_.clear();
         lastOffer_ = now;
-        if (lastScene_ == kLastScene) {
+        if (lastScene_ == kClosingScene && ++closings_ == passes_) {
             finished_ = true;
             return;
         }
@@ -127,9 +129,15 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
     }
     if (buttons.empty()) return std::nullopt;
     if (buttons.size() == 1) return Offer{buttons.front()->name(), Offer::Kind::Tap};
+    auto offered = [&](std::string_view name) {
+        return std::any_of(buttons.begin(), buttons.end(), [&](engine::Object* o) { return o->name() == name; });
+    };
     for (std::string_view preferred : kPreferredButtons)
-        for (engine::Object* o : buttons)
-            if (o->name() == preferred) return Offer{o->name(), Offer::Kind::Tap};
+        if (offered(preferred)) return Offer{std::string(preferred), Offer::Kind::Tap};
+    if (e.scene().index() == kClosingScene) {
+        std::string_view way = kClosingButtons[(closings_ - 1) % kClosingButtons.size()];
+        if (offered(way)) return Offer{std::string(way), Offer::Kind::Tap};
+    }
     // Buttons offered together: the first of them in this run's order.
     for (engine::Object* o : buttons) rankOf(o->name());
     auto first = std::min_element(buttons.begin(), buttons.end(), [this](engine::Object* a, engine::Object* b) {
@@ -139,7 +147,7 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
 }
 
 // A button's place in the order, drawn when it is first seen offered with others.
-std::uint32_t Autoplay::rankOf(const std::string& button) {
+std::uint64_t Autoplay::rankOf(const std::string& button) {
     auto [it, fresh] = ranks_.try_emplace(button, 0);
     if (fresh) it->second = order_();
     return it->second;
@@ -161,6 +169,12 @@ void Autoplay::act(const Offer& offer) {
     if (!at) return;
     if (offer.kind == Offer::Kind::Tap) {
         queueScreenTap(e.camera().worldToScreen(*at));
+        // A button that stays offered after its tap waits until the others have had theirs.
+        if (auto it = ranks_.find(offer.name); it != ranks_.end()) {
+            std::uint64_t last = 0;
+            for (const auto& [name, rank] : ranks_) last = std::max(last, rank);
+            it->second = last + 1;
+        }
         return;
     }
     if (offer.name == missedName_) {

@@ -27,19 +27,12 @@ bool play(Stage& s, app::Autoplay& player, double seconds, const std::function<b
 }
 
 TEST(Autoplay, PlaysEachStageUntilTheNextSceneIsLoaded) {
-    constexpr int kLastBuilt = 7;
-    for (int index = 1; index <= kLastBuilt; ++index) {
+    constexpr int kLastStage = 9;
+    for (int index = 1; index <= kLastStage; ++index) {
         SCOPED_TRACE(index);
         Stage s(index);
         app::Autoplay player(s.h.engine());
-        std::size_t mark = s.h.mark();
-        if (index < kLastBuilt) {
-            EXPECT_TRUE(play(s, player, 120, [&] { return s.h.scene().index() == index + 1; })) << player.stuck().value_or("");
-        } else {
-            // The scene after it is not built yet: the player taps the next button and stops there.
-            EXPECT_TRUE(play(s, player, 120, [&] { return player.finished(); })) << player.stuck().value_or("");
-            EXPECT_TRUE(s.h.saw("button", {{"name", "nextButton"}, {"enabled", true}}, mark));
-        }
+        EXPECT_TRUE(play(s, player, 120, [&] { return s.h.scene().index() == index + 1; })) << player.stuck().value_or("");
         EXPECT_FALSE(player.stuck());
     }
 }
