@@ -1,10 +1,10 @@
 # The browser build (emscripten): the same engine, game and SDL backend, linked against the static
-# SDL2, SDL2_mixer and Box2D that tools/web/build-deps.sh builds into .deps/web/prefix, with the
-# browser's own entry point (app/web/) and glue (backends/web/) and the built assets packed beside the .wasm.
-# tools/web/build.sh configures and builds it; docs/web.md explains the pieces.
-set(JF_WEB_PREFIX ${CMAKE_SOURCE_DIR}/.deps/web/prefix CACHE PATH
-    "Where tools/web/build-deps.sh installed the browser build's libraries")
-if(NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2_mixer.a
+# SDL2, SDL2_mixer and Box2D that tools/web/build-deps.sh builds into its cache, with the browser's
+# own entry point (app/web/) and glue (backends/web/). The built assets are packed beside it by
+# tools/web/package_site.py. tools/web/build.sh configures and builds it; docs/web.md explains the pieces.
+set(JF_WEB_PREFIX "" CACHE PATH
+    "Where tools/web/build-deps.sh installed the browser build's libraries (it prints it with --print-prefix)")
+if(NOT JF_WEB_PREFIX OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2_mixer.a
    OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libbox2d.a)
   message(FATAL_ERROR "web: the libraries are not built in ${JF_WEB_PREFIX}; run tools/web/build-deps.sh")
 endif()
@@ -21,6 +21,10 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${JF_WEB_PREFIX}/include ${JF_WEB_PREFIX}/include/SDL2)
 
+# Compiled and linked for size: the download is what a player waits for.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options(-Os)
+
 # The engine reports faults by exception; emscripten leaves catching off unless asked.
 add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/backends/web/charconv_compat.h")
 # The coroutine code builds on both compilers through engine/script/coroutine.h; clang 14 only
@@ -29,7 +33,7 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Called where the desktop build defines its executable: `jamfactory` becomes jamfactory.js and
-# jamfactory.wasm, with the built assets in jamfactory.data (mounted at /assets).
+# jamfactory.wasm; the assets come in packs that the page loads into /assets.
 function(jf_web_executable)
   if(NOT JF_ASSETS)
     message(FATAL_ERROR "web: the browser build packs the built assets; configure with JF_ASSETS=ON")
@@ -49,9 +53,7 @@ function(jf_web_executable)
     # resumes the suspended audio on the first touch, click or key, as browsers require.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/backends/web/sdl_js_deps.json
     -lidbfs.js
-    "SHELL:--preload-file ${JF_BUILT_ASSETS}@/assets")
+    # The packs' loaders write their files with the runtime's file functions.
+    -sFORCE_FILESYSTEM=1)
   include(${CMAKE_SOURCE_DIR}/cmake/assets.cmake)
-  # A changed asset must be packed again, which happens at link time.
-  set_target_properties(jamfactory PROPERTIES LINK_DEPENDS
-    "${JF_BUILT_ASSETS}/art/catalogue.json;${JF_BUILT_ASSETS}/audio/sounds.json;${CMAKE_BINARY_DIR}/assets-data.stamp")
 endfunction()

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = "--web" ] || [ "${JAMFACTORY_WEB:-}" = 1 ]; then
-  packages+=(emscripten node-acorn chromium dpkg-dev)
+  packages+=(emscripten node-acorn chromium dpkg-dev brotli pngquant)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scene_packs.h"
 #include "app/window.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/player.h"
@@ -35,6 +36,8 @@ bool start() {
     if (!game->ready()) return false;
     engine::Engine& e = game->engine();
     e.store().onWritten(web::syncStore);
+    // Later scenes' art arrives in packs while the first scenes play.
+    e.setLoadGate([dir = options.assetsDir](int index) { return app::scenePacksReady(dir, index); });
     if (web::testMode()) e.events().listen([](const engine::Event& ev) { web::publishEvent(ev.toJsonLine()); });
     web::watchTab([](bool hidden) { game->setAway(hidden); });
     return true;

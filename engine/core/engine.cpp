@@ -107,7 +107,7 @@ void Engine::step(float dt) {
         advanceMedia(dt);
         scene_->sweep();
     }
-    if (pendingLoad_) {
+    if (pendingLoad_ && (!loadGate_ || loadGate_(*pendingLoad_))) {
         int index = *pendingLoad_;
         pendingLoad_.reset();
         loadNow(index);

@@ -61,6 +61,10 @@ public:
     // not in the list (or not built yet) or a scene file that fails to load
     // is reported as an "error" event and the current scene stays.
     void requestLoad(int index);
+    // Where a scene's files may still be arriving (the browser fetches each
+    // scene's art while earlier ones play), a requested load waits, frame by
+    // frame, until the gate lets that index through. No gate: loads go on.
+    void setLoadGate(std::function<bool(int index)> ready) { loadGate_ = std::move(ready); }
     bool hasScene() const { return scene_ != nullptr; }
     Scene& scene() { return *scene_; }
     const std::vector<SceneListEntry>& sceneList() const { return sceneList_; }
@@ -133,6 +137,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingLoad_;
+    std::function<bool(int)> loadGate_;
     std::vector<std::function<void(Scene&)>> sceneHooks_;
     double time_ = 0;
     float dt_ = 0;

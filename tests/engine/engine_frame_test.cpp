@@ -216,3 +216,30 @@ TEST(EngineLoad, HappensAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gated load waits while its scene's files are not there and happens at the
+// end of the first frame the gate lets it through; the old scene plays on meanwhile.
+TEST(EngineLoad, WaitsForItsGate) {
+    jftest::NullPlatform platform;
+    engine::Engine engine({.assetsDir = std::filesystem::path(JF_TEST_DATA) / "assets"}, platform);
+    bool arrived = false;
+    std::vector<int> asked;
+    engine.setLoadGate([&](int index) {
+        asked.push_back(index);
+        return arrived;
+    });
+    engine.startEmptyScene(0, "Stage").create("Stage");
+    engine.requestLoad(1);
+    for (int i = 0; i < 5; ++i) engine.step();
+    EXPECT_EQ(engine.scene().index(), 0);
+    EXPECT_EQ(asked, std::vector<int>(5, 1));
+    arrived = true;
+    engine.step();
+    EXPECT_EQ(engine.scene().index(), 1);
+    engine.step();
+    EXPECT_EQ(asked.size(), 6u) << "nothing pending: the gate is not asked";
+}
+
+}  // namespace

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds the browser build's libraries (SDL2, SDL2_mixer, Box2D) with emscripten from Debian's own
-# source packages and installs them as static libraries into .deps/web/prefix.
-# Safe to run again: a library already installed is skipped.
+# source packages and installs them as static libraries into a cache folder outside the checkout,
+# keyed by the toolchain's and the libraries' versions, so every clone and CI run reuses them:
+#   ${JF_WEB_DEPS:-${XDG_CACHE_HOME:-~/.cache}/jamfactory/web-deps}/<key>/prefix
+# `--print-prefix` prints that folder and builds nothing. Safe to run again: a library already installed is skipped.
+# JF_JOBS limits the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-deps=$root/.deps/web
-src=$deps/src
-build=$deps/build
-prefix=$deps/prefix
-jobs=$(nproc)
+jobs=${JF_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
 
 for tool in emcmake emcc dpkg-source; do
@@ -18,6 +17,18 @@ done
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 
+version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
+key="emscripten-$(version emscripten)_sdl2-$(version libsdl2-dev)_mixer-$(version libsdl2-mixer-dev)_box2d-$(version libbox2d-dev)"
+key=${key//[^A-Za-z0-9._-]/_}
+deps=${JF_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/jamfactory/web-deps}/$key
+src=$deps/src
+build=$deps/build
+prefix=$deps/prefix
+if [ "${1:-}" = --print-prefix ]; then
+  echo "$prefix"
+  exit 0
+fi
+
 # apt-get source needs a deb-src line for the archive the binary packages came from.
 ensure_deb_src() {
   if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -25,7 +36,8 @@ ensure_deb_src() {
   fi
   local list=/etc/apt/sources.list.d/debian.sources
   [ -f "$list" ] || { echo "build-deps: no deb-src entry and no $list to copy one from" >&2; exit 1; }
-  echo "build-deps: adding a deb-src entry for the Debian archive" >&2
+  echo "build-deps: adding a deb-src entry for the Debian archive the binary packages came from" >&2
+  echo "build-deps: ($list copied to /etc/apt/sources.list.d/jamfactory-src.sources with Types: deb-src)" >&2
   sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo_cmd tee /etc/apt/sources.list.d/jamfactory-src.sources >/dev/null
   $sudo_cmd apt-get update -qq >&2
 }
@@ -48,14 +60,21 @@ build() {
   local name=$1 dir=$2
   shift 2
   if [ -f "$prefix/.$name.done" ]; then
-    echo "build-deps: $name already installed"
+    echo "build-deps: $name already installed in $prefix"
     return
   fi
-  echo "build-deps: building $name"
+  echo "build-deps: building $name (log: $build/$name.log)"
+  # The configure step runs emscripten's compiler checks for minutes: say that it is still going.
+  ( while sleep 30; do echo "build-deps: $name: still configuring..."; done ) &
+  local ticker=$!
+  local ok=1
   emcmake cmake -S "$dir" -B "$build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$build/$name.log" 2>&1 \
-    || { tail -n 30 "$build/$name.log" >&2; exit 1; }
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$build/$name.log" 2>&1 || ok=0
+  kill "$ticker" 2>/dev/null || true
+  wait "$ticker" 2>/dev/null || true
+  [ "$ok" = 1 ] || { tail -n 30 "$build/$name.log" >&2; exit 1; }
+  echo "build-deps: $name: compiling with $jobs jobs"
   cmake --build "$build/$name" -j "$jobs" >>"$build/$name.log" 2>&1 \
     && cmake --install "$build/$name" >>"$build/$name.log" 2>&1 \
     || { tail -n 30 "$build/$name.log" >&2; exit 1; }
@@ -81,6 +100,8 @@ for need in /usr/include/nlohmann:nlohmann-json3-dev "$json_config":nlohmann-jso
   [ -d "${need%%:*}" ] || { echo "build-deps: ${need%%:*} not found (Debian package ${need##*:})" >&2; exit 1; }
 done
 mkdir -p "$prefix/include" "$prefix/share/cmake"
-cp -r /usr/include/nlohmann /usr/include/stb "$prefix/include/"
-cp -r "$json_config" "$prefix/share/cmake/"
+# Copied only when changed, with their times kept, so a rebuild finds the headers as old as before
+# and recompiles nothing.
+cp -r --preserve=timestamps --update /usr/include/nlohmann /usr/include/stb "$prefix/include/"
+cp -r --preserve=timestamps --update "$json_config" "$prefix/share/cmake/"
 echo "build-deps: libraries installed in $prefix"

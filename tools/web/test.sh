@@ -17,7 +17,7 @@ if [ ! -f "$root/tests/web/node_modules/playwright-core/package.json" ]; then
 fi
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/site" >"$out/serve.log" 2>&1 &
+python3 "$root/tools/web/serve.py" "$out/site" "$port" >"$out/serve.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
@@ -27,3 +27,4 @@ done
 
 rm -rf "$out/screenshots"
 JF_WEB_URL="http://127.0.0.1:$port/" JF_SCREENSHOTS="$out/screenshots" node "$root/tests/web/e2e.mjs"
+JF_WEB_URL="http://127.0.0.1:$port/" JF_WEB_SITE="$out/site" node "$root/tests/web/loading.mjs"

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Packs the browser release: the built assets split into packs by scene, every file named by its
+content, compressed copies beside each file, the page, its web app manifest, icons and service worker.
+
+Usage: python3 tools/web/package_site.py --assets BUILT_ASSETS --build WEB_CMAKE_DIR --out SITE
+
+Packs: "core" holds the lists, the scene files, the settings and every image and sound that the
+splash (scene 0) or the menu (scene 11) names, or that no scene names; pack N (N = 1 .. 10) holds
+what scene N names that no earlier pack holds. The page loads "core" with the game and the other
+packs one after another once the first frame is up; packs/needs.json tells the game which packs each
+scene must wait for (app/scene_packs.h). Images are quantised to 256-colour PNGs here (pngquant),
+since the browser's download, not the desktop's disk, is what they cost.
+"""
+import argparse
+import gzip
+import hashlib
+import json
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+WEB = ROOT / "web"
+PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
+FIRST_SCENES = (0, 11)  # what the page needs before its first frame
+COMPRESSED = (".js", ".wasm", ".data", ".html", ".json", ".webmanifest", ".svg")
+
+
+class PackError(Exception):
+    pass
+
+
+def need(tool, package):
+    if not shutil.which(tool):
+        raise PackError(f"{tool} not found (Debian package {package}, installed by tools/install-deps.sh --web)")
+
+
+def strings(value):
+    """Every text inside a JSON value."""
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, list):
+        for v in value:
+            yield from strings(v)
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from strings(v)
+
+
+def sceneFiles(assets):
+    """Build index -> the scene's JSON documents (its file and the blocks it names)."""
+    scenes = assets / "scenes"
+    listed = json.loads((scenes / "list.json").read_text())["scenes"]
+    out = {}
+    for entry in listed:
+        if not entry.get("file"):
+            continue
+        doc = json.loads((scenes / entry["file"]).read_text())
+        docs = [doc] + [json.loads((scenes / "blocks" / f"{b}.json").read_text()) for b in doc.get("blocks", [])]
+        out[entry["index"]] = docs
+    return out
+
+
+def assetFiles(assets):
+    """Asset name -> its file, relative to the assets folder, for images and sounds."""
+    images = json.loads((assets / "art" / "catalogue.json").read_text())["images"]
+    sounds = json.loads((assets / "audio" / "sounds.json").read_text())["sounds"]
+    files = {name: f"art/{name}.png" for name in images}
+    for clip, file in sounds.items():
+        files.setdefault(clip, f"audio/{file}")
+    return files
+
+
+def planPacks(assets):
+    """Pack name -> files, and scene index -> the later packs it needs."""
+    files = assetFiles(assets)
+    scenes = sceneFiles(assets)
+    named = {index: {s for doc in docs for s in strings(doc) if s in files} for index, docs in scenes.items()}
+    every = {str(p.relative_to(assets)) for p in assets.rglob("*") if p.is_file()}
+    assetPaths = set(files.values())
+    core = (every - assetPaths) | {files[n] for n in set(files) - set().union(*named.values())}
+    core |= {files[n] for i in FIRST_SCENES for n in named.get(i, ())}
+    packs = {"core": core}
+    owner = {f: "core" for f in core}
+    for index in sorted(i for i in named if i not in FIRST_SCENES):
+        mine = {files[n] for n in named[index]} - set(owner)
+        if mine:
+            packs[str(index)] = mine
+            owner.update({f: str(index) for f in mine})
+    needs = {}
+    for index in named:
+        later = sorted({int(owner[files[n]]) for n in named[index] if owner[files[n]] != "core"})
+        if later:
+            needs[str(index)] = later
+    return packs, needs
+
+
+def stage(assets, files, into, quantise):
+    for rel in sorted(files):
+        target = into / rel
+        target.parent.mkdir(parents=True, exist_ok=True)
+        source = assets / rel
+        if quantise and rel.endswith(".png"):
+            # Quality floor 70: below it pngquant keeps the original rather than band a gradient.
+            done = subprocess.run(["pngquant", "--quality=70-100", "--speed", "1", "--strip", "--force",
+                                   "--output", str(target), "--", str(source)], capture_output=True)
+            if done.returncode == 0 and target.stat().st_size < source.stat().st_size:
+                continue
+        shutil.copyfile(source, target)
+
+
+def package(name, folder, out):
+    data, js = out / f"pack-{name}.data", out / f"pack-{name}.js"
+    done = subprocess.run([sys.executable, str(PACKAGER), str(data), "--preload", f"{folder}@/assets",
+                           f"--js-output={js}"], capture_output=True, text=True)
+    if done.returncode != 0 or not data.exists():
+        raise PackError(f"file_packager failed for pack {name}: {done.stderr.strip()}")
+    return [data, js]
+
+
+def contentName(path):
+    digest = hashlib.sha256(path.read_bytes()).hexdigest()[:12]
+    named = path.with_name(f"{path.stem}.{digest}{path.suffix}")
+    path.rename(named)
+    return named
+
+
+def compress(path):
+    raw = path.read_bytes()
+    gz = gzip.compress(raw, compresslevel=9, mtime=0)
+    if len(gz) < len(raw):
+        path.with_name(path.name + ".gz").write_bytes(gz)
+    subprocess.run(["brotli", "--quality=11", "--keep", "--force", str(path)], check=True)
+    br = path.with_name(path.name + ".br")
+    if br.stat().st_size >= len(raw):
+        br.unlink()
+
+
+def icons(out):
+    need("rsvg-convert", "librsvg2-bin")
+    made = []
+    for size in (32, 192, 512):
+        png = out / f"icon-{size}.png"
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(WEB / "icon.svg")],
+                       check=True)
+        made.append(png)
+    return made
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", type=Path, required=True)
+    parser.add_argument("--build", type=Path, required=True)
+    parser.add_argument("--out", type=Path, required=True)
+    args = parser.parse_args(argv)
+    try:
+        need("brotli", "brotli")
+        need("pngquant", "pngquant")
+        if not PACKAGER.exists():
+            raise PackError(f"{PACKAGER} not found (Debian package emscripten)")
+        out = args.out
+        if out.exists():
+            shutil.rmtree(out)
+        out.mkdir(parents=True)
+        packs, needs = planPacks(args.assets)
+        files = {}
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, members in packs.items():
+                folder = Path(tmp) / name
+                stage(args.assets, members, folder, quantise=True)
+                marker = folder / "packs" / f"{name}.ready"
+                marker.parent.mkdir(parents=True, exist_ok=True)
+                marker.write_text("")
+                if name == "core":
+                    (folder / "packs" / "needs.json").write_text(json.dumps(needs, sort_keys=True))
+                for made in package(name, folder, out):
+                    files[made.name] = made
+        for part in ("jamfactory.js", "jamfactory.wasm"):
+            shutil.copyfile(args.build / part, out / part)
+            files[part] = out / part
+        names = {logical: contentName(path).name for logical, path in files.items()}
+        sizes = {logical: (out / names[logical]).stat().st_size for logical in names}
+        icon_files = [p.name for p in icons(out)]
+        version = hashlib.sha256(json.dumps(names, sort_keys=True).encode()).hexdigest()[:12]
+        build = {"version": version, "files": names, "sizes": sizes,
+                 "packs": [n for n in packs if n != "core"]}
+        shell = ["./", "index.html", "manifest.webmanifest"] + icon_files
+        cached = shell + sorted(names.values())
+        substitute(WEB / "index.html", out / "index.html", build)
+        substitute(WEB / "sw.js", out / "sw.js", {"version": version, "files": cached})
+        shutil.copyfile(WEB / "manifest.webmanifest", out / "manifest.webmanifest")
+        for path in out.iterdir():
+            if path.suffix in COMPRESSED:
+                compress(path)
+        report(out, names, packs)
+    except (PackError, OSError, ValueError, KeyError, subprocess.CalledProcessError) as err:
+        print(f"package_site: {err}", file=sys.stderr)
+        return 1
+    return 0
+
+
+def substitute(template, target, value):
+    text = template.read_text()
+    marker = "/*@BUILD@*/null"
+    if marker not in text:
+        raise PackError(f"{template}: has no {marker} to fill in")
+    target.write_text(text.replace(marker, json.dumps(value, sort_keys=True)))
+
+
+def report(out, names, packs):
+    def transfer(name):
+        br = out / (name + ".br")
+        return (br if br.exists() else out / name).stat().st_size
+
+    first = ["index.html"] + [names[n] for n in ("jamfactory.js", "jamfactory.wasm", "pack-core.js", "pack-core.data")]
+    everything = [p.name for p in out.iterdir() if p.suffix not in (".gz", ".br")]
+    print(f"package_site: {len(packs)} packs; to the menu's first frame {sum(map(transfer, first)) / 1e6:.2f} MB "
+          f"(brotli), the whole game {sum(map(transfer, everything)) / 1e6:.2f} MB")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
