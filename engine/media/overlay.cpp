@@ -24,7 +24,7 @@ bool Overlays::blocking() const {
 
 Rect Overlays::closeButtonArea() { return {{0.90f, 0.03f}, {0.97f, 0.15f}}; }
 
-Rect Overlays::stripArea() { return {{0, 0}, {1, 0.1f}}; }
+Rect Overlays::stripArea() { return {{0, 0}, {1, kTopStripHeight}}; }
 
 bool Overlays::covers(Vec2 normalised) const {
     if (blocking()) return true;

@@ -11,10 +11,18 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/camera.h"
 
 namespace engine {
 
 enum class OverlayKind { FullScreen, TopStrip };
+
+// The top banner strip's height as a share of the screen's: 72 px at
+// 1280x720. Scenes keep every button, drag and hint (and the art that
+// matters) below it; kTopStripWorldHeight is the same strip in world units
+// at the top of the view.
+inline constexpr float kTopStripHeight = 0.1f;
+inline constexpr float kTopStripWorldHeight = kTopStripHeight * kViewHeight;
 
 struct Overlay {
     std::string id{};

@@ -70,26 +70,35 @@ def btn_replay():
     return round_button("orange", "orange_dark", icon)
 
 
-def speech_bubble(lines, w=472, h=180):
-    body = (f"M40,8 L{w - 40},8 Q{w - 8},8 {w - 8},40 L{w - 8},{h - 62} Q{w - 8},{h - 30} {w - 40},{h - 30} "
-            f"L110,{h - 30} L62,{h - 6} L72,{h - 30} L40,{h - 30} Q8,{h - 30} 8,{h - 62} L8,40 Q8,8 40,8 Z")
+# A bubble is 168 px high, its tail included, with its pivot 0.32 up from the bottom: slid in to
+# y 1.26 to 1.54 it stays under the top banner, and parked at y 3.7 or above it is wholly above
+# the view. `tip` is where the tail points along the bottom edge (from the left).
+BUBBLE_W, BUBBLE_H, BUBBLE_PIVOT = 472, 168, (0.5, 0.32)
+
+
+def speech_bubble(lines, w=BUBBLE_W, h=BUBBLE_H, tip=62):
+    bottom = h - 38
+    body = (f"M40,8 L{w - 40},8 Q{w - 8},8 {w - 8},40 L{w - 8},{bottom - 32} Q{w - 8},{bottom} {w - 40},{bottom} "
+            f"L118,{bottom} L{tip},{h - 6} L76,{bottom} L40,{bottom} Q8,{bottom} 8,{bottom - 32} L8,40 Q8,8 40,8 Z")
     out = path(body, "white", 5)
-    out += path(f"M30,36 Q30,22 46,22 L150,22", "none", 6, stroke=c("sky_light"))
+    out += path("M30,36 Q30,22 46,22 L150,22", "none", 6, stroke=c("sky_light"))
     size = 34 if len(lines) > 1 else 36
-    top = (h - 30) / 2 + 12 - (len(lines) - 1) * size * 0.6
+    top = bottom / 2 + 12 - (len(lines) - 1) * size * 0.6
     for i, words in enumerate(lines):
         out += text(w / 2, top + i * size * 1.2, words, size)
     return out
 
 
+# The words of each bubble; its voice line (assets/audio/voice/) says the same. `tip` points the
+# tail at whoever speaks: the closing scene's worker stands below and to the left of its bubble.
 BUBBLES = {
-    "bubble": [],
-    "bubble_select": ["Pick the fruit and put", "it in its basket!"],
-    "bubble_wash": ["Let's wash the fruit!"],
-    "bubble_end": ["Thank you! The jam", "is on its way!"],
+    "bubble": {"lines": []},
+    "bubble_select": {"lines": ["Pick the fruit and put", "it in its basket!"]},
+    "bubble_wash": {"lines": ["Let's wash the fruit!"]},
+    "bubble_end": {"lines": ["Thank you! The jam", "is on its way!"], "tip": 14},
 }
-for _name, _lines in BUBBLES.items():
-    image("common", _name, 472, 180)(lambda lines=_lines: speech_bubble(lines))
+for _name, _bubble in BUBBLES.items():
+    image("common", _name, BUBBLE_W, BUBBLE_H, BUBBLE_PIVOT)(lambda b=_bubble: speech_bubble(**b))
 
 # A loose fruit is drawn a little smaller than its shape so it passes through the pipe's bore.
 image("common", "apple", 96, 96)(lambda: g(apple_shape(0.88), transform=at(48, 54)))

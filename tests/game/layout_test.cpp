@@ -1,0 +1,131 @@
+// Every built scene (from the scene list, so a new scene is covered as soon as
+// it is listed), played by the autoplay player to its end: nothing the player
+// can tap or drag, and no hint, reaches under the top banner; whatever is
+// parked outside the view when the scene starts or ends is wholly outside it.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay/autoplay.h"
+#include "engine/input/button.h"
+#include "engine/input/collider.h"
+#include "engine/media/overlay.h"
+#include "tests/game/stage_fixture.h"
+
+namespace {
+
+using stagetest::Stage;
+
+std::vector<int> builtScenes() {
+    std::ifstream in(std::string(JF_SOURCE_ASSETS) + "/scenes/list.json");
+    nlohmann::json list = nlohmann::json::parse(in);
+    std::vector<int> out;
+    for (const auto& s : list["scenes"])
+        if (!s.value("file", "").empty()) out.push_back(s["index"].get<int>());
+    return out;
+}
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+std::string where(const engine::Rect& r) {
+    return "[" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + "] to [" + std::to_string(r.max.x) + ", " +
+           std::to_string(r.max.y) + "]";
+}
+
+bool drawn(const engine::Object& o) { return o.activeInHierarchy() && o.sprite() && o.sprite()->colour().a > 0; }
+
+bool isHint(const engine::Object& o) { return o.name().starts_with("indication"); }
+
+// What can be pressed now (an enabled button, an offered drag) or a shown hint, under the banner.
+std::vector<std::string> underTheBanner(engine::Engine& e) {
+    engine::Rect view = e.camera().view();
+    engine::Rect banner{{view.min.x, view.max.y - engine::kTopStripWorldHeight}, view.max};
+    std::vector<std::string> out;
+    for (engine::Object* o : e.scene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        const engine::BoxCollider* c = o->collider();
+        bool pressable = c && c->enabled() &&
+                         ((o->button() && o->button()->enabled()) || o->getComponent<game::DragController>());
+        if (pressable && overlaps(c->worldBounds(), banner))
+            out.push_back(o->name() + " can be pressed at " + where(c->worldBounds()));
+        if (isHint(*o) && drawn(*o) && overlaps(o->sprite()->bounds(), banner))
+            out.push_back(o->name() + " is shown at " + where(o->sprite()->bounds()));
+    }
+    return out;
+}
+
+// Drawn sprites whose centre is outside the view but that show a part inside it.
+std::vector<std::string> halfParked(engine::Engine& e) {
+    engine::Rect view = e.camera().view();
+    std::vector<std::string> out;
+    for (engine::Object* o : e.scene().objects()) {
+        if (!drawn(*o)) continue;
+        engine::Rect r = o->sprite()->bounds();
+        if (!view.containsStrict(r.centre()) && overlaps(r, view))
+            out.push_back(o->name() + " is parked at " + where(r) + ", partly inside the view " + where(view));
+    }
+    return out;
+}
+
+// Faults known and left to their scene's owner: each must still show, so the entry goes once it
+// is mended. Scene 5's vessels leave to x = 5.495955 with their pivot at their left edge, 0.19
+// units inside the right edge of the view.
+struct KnownFault {
+    int scene;
+    std::string object;
+};
+const std::vector<KnownFault> kKnownFaults{{5, "sugarPot"}, {5, "glassWater"}, {5, "glassLemon"}};
+
+bool known(int scene, const std::string& fault) {
+    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(), [&](const KnownFault& k) {
+        return k.scene == scene && fault.starts_with(k.object + " ");
+    });
+}
+
+class Layout : public testing::TestWithParam<int> {};
+
+TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
+    const int index = GetParam();
+    Stage s(index);
+    ASSERT_TRUE(s.loaded);
+    app::Autoplay player(s.h.engine());
+    for (const auto& fault : halfParked(s.h.engine())) ADD_FAILURE() << "at the start: " << fault;
+    std::vector<std::string> seen, parked;
+    // A player that has finished (the closing scene, a next scene not built) taps no more;
+    // the scene's own choreography still plays on for a while.
+    long lastFrame = 200 * 60;
+    for (long f = 0; f < lastFrame; ++f) {
+        player.beforeStep();
+        s.h.step();
+        if (s.h.scene().index() != index) break;
+        // Where the scene's last frame leaves what it parked.
+        parked = halfParked(s.h.engine());
+        if (player.stuck()) break;
+        if (player.finished() && lastFrame == 200 * 60) lastFrame = f + 20 * 60;
+        for (const auto& fault : underTheBanner(s.h.engine())) {
+            std::string name = fault.substr(0, fault.find(' '));
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
+            ADD_FAILURE() << "at " << s.since() << " s: " << fault;
+        }
+    }
+    for (const auto& fault : parked)
+        if (!known(index, fault)) ADD_FAILURE() << "at the end: " << fault;
+    for (const auto& k : kKnownFaults) {
+        if (k.scene != index) continue;
+        EXPECT_TRUE(std::any_of(parked.begin(), parked.end(), [&](const std::string& f) { return f.starts_with(k.object + " "); }))
+            << k.object << " is mended: take it off the known faults";
+    }
+    EXPECT_FALSE(player.stuck()) << player.stuck().value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltScenes, Layout, testing::ValuesIn(builtScenes()),
+                         [](const testing::TestParamInfo<int>& i) { return "scene" + std::to_string(i.param); });
+
+}  // namespace
