@@ -69,7 +69,9 @@ TEST(Autoplay, PlaysTheJarLineTappingEveryHandleOnceWhileAllSixAreOffered) {
                                                     "handleButton5", "handleButton6"}));
         EXPECT_EQ(s.count("press", {}), 7) << "six handles and the next button, no stray press";
         s.h.step();
-        if (index == 6) EXPECT_EQ(s.h.scene().index(), 7);
+        if (index == 6) {
+            EXPECT_EQ(s.h.scene().index(), 7);
+        }
     }
 }
 
