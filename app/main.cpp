@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/qa/runner.h"
+#include "app/session.h"
 #include "app/window.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return app::kExitDone;
     }
-    if (options.assetsDir.empty()) options.assetsDir = JF_DEFAULT_ASSETS;
+    options.assetsDir = app::assetsDir(options).string();
     if (options.headless) return app::runQa(options);
     if (options.screenshot) return app::renderScreenshot(options);
     return app::runWindow(options);

@@ -135,7 +135,8 @@ Options:
   --autoplay         let the autoplay player play the game
   --ads LIST         ad networks that fill requests, comma-separated:
                      pelican, harbor, vista, or ready (all) or none (default: all)
-  --assets DIR       the built assets folder (default: the build's)
+  --assets DIR       the built assets folder (default: assets/ beside the
+                     binary, else the install's share/jamfactory/assets)
   --screenshot FILE  render offscreen and write a PNG
   --help, -h         this text
 

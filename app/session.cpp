@@ -11,10 +11,15 @@ namespace app {
 
 std::filesystem::path assetsDir(const Options& options) {
     if (!options.assetsDir.empty()) return options.assetsDir;
-#ifdef JF_DEFAULT_ASSETS
-    if (std::filesystem::exists(JF_DEFAULT_ASSETS)) return JF_DEFAULT_ASSETS;
+    const std::filesystem::path binary = player::executableDir();
+    const std::filesystem::path beside = binary / "assets";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+#ifdef JF_INSTALLED_ASSETS
+    std::filesystem::path installed = (binary / JF_INSTALLED_ASSETS).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) return installed;
 #endif
-    return player::executableDir() / "assets";
+    return beside;
 }
 
 Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile) {

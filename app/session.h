@@ -22,7 +22,8 @@ namespace app {
 
 class Autoplay;
 
-// --assets, else the folder the build wrote them to, else assets/ beside the binary.
+// --assets, else assets/ beside the binary (the build tree), else the install
+// prefix's share/jamfactory/assets; the first of those two when neither exists.
 std::filesystem::path assetsDir(const Options& options);
 
 class Session : public player::Game {
