@@ -182,6 +182,76 @@ TEST_F(EngineFrameTest, ClockAndPause) {
     EXPECT_EQ(engine.frame(), 31u);
 }
 
+// Makes a delay or a wait of 0 from one part of a frame: marks "made" where it
+// makes it, and "ran" where what it delayed runs.
+class ZeroDelay : public jftest::Probe {
+public:
+    ZeroDelay() {
+        marksHooks = false;
+        expose("relay", [this] { delayNow(); });
+        expose("ran", [this] { mark("ran"); });
+    }
+    std::string_view typeName() const override { return "ZeroDelay"; }
+    void start() override {
+        if (onStart) onStart();
+    }
+    void delayNow() {
+        mark("made");
+        invoke("ran", 0);
+    }
+    Sequence waitNow() {
+        mark("made");
+        co_await engine::wait(0);
+        mark("ran");
+    }
+    // Made by a sequence the scheduler has just resumed.
+    Sequence waitAgain() {
+        co_await engine::wait(0);
+        mark("made");
+        co_await engine::wait(0);
+        mark("ran");
+    }
+    std::function<void()> onStart;
+};
+
+// A delay or wait of 0 made during a frame runs in the next frame, never in the
+// frame that made it, from whichever part of the frame it is made.
+TEST_F(EngineFrameTest, ZeroDelayOrWaitMeansTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(ZeroDelay&, Object&)> arm;
+    };
+    auto onFirstUpdate = [](ZeroDelay& z, std::function<void()> act) {
+        z.onUpdate = [&z, act] {
+            z.onUpdate = nullptr;
+            act();
+        };
+    };
+    const Case cases[] = {
+        {"delay made in start", [](ZeroDelay& z, Object&) { z.onStart = [&z] { z.delayNow(); }; }},
+        {"delay made in an update", [&](ZeroDelay& z, Object&) { onFirstUpdate(z, [&z] { z.delayNow(); }); }},
+        {"wait made in an update",
+         [&](ZeroDelay& z, Object&) { onFirstUpdate(z, [&z] { z.startSequence("w", z.waitNow()); }); }},
+        {"delay made by a delayed call", [&](ZeroDelay& z, Object&) { onFirstUpdate(z, [&z] { z.invoke("relay", 0); }); }},
+        {"wait made by a resumed sequence",
+         [&](ZeroDelay& z, Object&) { onFirstUpdate(z, [&z] { z.startSequence("w", z.waitAgain()); }); }},
+        {"delay made when a tween completes", [&](ZeroDelay& z, Object& o) {
+             onFirstUpdate(z, [this, &o] { engine.tweens().move(o, {.x = 1}, {.time = 1.0 / 60, .onComplete = "relay"}); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& o = scene.create(c.what);
+        auto& z = o.addComponent<ZeroDelay>();
+        c.arm(z, o);
+        steps(6);
+        ASSERT_EQ(z.names(), (std::vector<std::string>{"made", "ran"}));
+        EXPECT_EQ(z.frameOf("ran"), z.frameOf("made") + 1);
+        scene.destroy(o);
+        engine.step();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -178,6 +178,38 @@ TEST_F(TweenTest, LoopTypes) {
     }
 }
 
+// A play that ends between two frames hands the rest of that frame to the next
+// play: a play of 6.5 frames is half a frame into its second play at frame 7, and
+// the plays never drift from the clock.
+TEST_F(TweenTest, LeftoverTimePastALoopBoundaryIsCarried) {
+    const double play = 6.5 / 60;
+    struct Case {
+        LoopType loop;
+        double (*at)(double plays);  // x after this many plays
+    } cases[] = {
+        {LoopType::Loop, [](double plays) { return plays - std::floor(plays); }},
+        {LoopType::PingPong, [](double plays) {
+             double q = std::fmod(plays, 2.0);
+             return q <= 1 ? q : 2 - q;
+         }},
+    };
+    for (const Case& c : cases) {
+        Object& o = scene.create("looper");
+        engine.tweens().move(o, {.x = 1}, {.time = play, .ease = Ease::Linear, .loop = c.loop});
+        for (int frame = 1; frame <= 120; ++frame) {
+            steps(1);
+            double plays = frame / 60.0 / play;
+            // On a boundary itself either end of a play is right.
+            if (std::abs(plays - std::round(plays)) < 1e-6) continue;
+            ASSERT_NEAR(o.position().x, c.at(plays), 1e-3)
+                << "loop " << static_cast<int>(c.loop) << " at frame " << frame;
+        }
+        engine.tweens().stop(o);
+        scene.destroy(o);
+        steps(1);
+    }
+}
+
 // Loop restarts from the start values taken when the tween began, not from where the last play ended.
 TEST_F(TweenTest, LoopRestartsFromStartValues) {
     box.setLocalScale({0.8f, 0.8f, 1});
