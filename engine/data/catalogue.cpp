@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/text_file.h"
 
 #include "engine/input/camera.h"
 
@@ -23,13 +23,7 @@ namespace {
     throw std::runtime_error(file.string() + ": " + what);
 }
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, "cannot be read");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string readAll(const fs::path& file) { return readTextFile(file, kMaxDataFileBytes); }
 
 json parseJson(const fs::path& file) {
     try {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <list>
 #include <map>
 #include <set>
@@ -15,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/catalogue.h"
 #include "engine/data/component_registry.h"
+#include "engine/data/text_file.h"
 #include "engine/script/script.h"
 #include "engine/services/settings.h"
 
@@ -755,12 +755,11 @@ void buildScene(Engine& engine, Scene& scene, const std::string& text, const std
 }
 
 std::string readSceneFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) throw SceneError(file.string() + ": cannot be read");
-    return out.str();
+    try {
+        return readTextFile(file, kMaxDataFileBytes);
+    } catch (const FileError& e) {
+        throw SceneError(e.what());
+    }
 }
 
 }  // namespace engine

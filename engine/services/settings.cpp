@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/text_file.h"
 
 namespace {
 
@@ -47,11 +47,7 @@ const SettingKey kEngineKeys[] = {
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& file, std::span<const SettingKey> keys) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(readTextFile(file, kMaxDataFileBytes), nullptr, false);
     if (doc.is_discarded()) fail(file, "is not valid JSON");
     if (!doc.is_object()) fail(file, "must hold a JSON object of settings");
 
