@@ -65,6 +65,7 @@ const std::map<std::string, Setter>& valued() {
         {"--ads", [](Options& o, const std::string& v) { o.adsReady = list("--ads", v); }},
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = nonEmpty("--assets", v); }},
         {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
+        {"--record", [](Options& o, const std::string& v) { o.record = nonEmpty("--record", v); }},
     };
     return table;
 }
@@ -94,6 +95,7 @@ Options parseOptions(int argc, char** argv) {
         if (auto f = flags().find(arg); f != flags().end()) {
             if (inlineValue) bad(arg + " takes no value");
             o.*(f->second) = true;
+            o.given.insert(arg);
             continue;
         }
         auto v = valued().find(arg);
@@ -103,14 +105,23 @@ Options parseOptions(int argc, char** argv) {
             inlineValue = argv[++i];
         }
         v->second(o, *inlineValue);
+        o.given.insert(arg);
     }
     if (o.headless && o.screenshot) bad("--headless and --screenshot do not go together");
+    if (o.record && (o.headless || o.screenshot)) bad("--record records a game played in the window");
     return o;
+}
+
+void setOption(Options& options, const std::string& name, const std::string& value) {
+    auto v = valued().find(name);
+    if (v == valued().end()) bad("unknown option " + name);
+    v->second(options, value);
 }
 
 std::string usage() {
     return R"(Usage:
   jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay] [--ads LIST] [--assets DIR]
+             [--record FILE] [--trace FILE|-]
       play in a window
   jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
              [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
@@ -127,7 +138,8 @@ Options:
                      --autoplay: 3600)
   --until-scene N    stop as soon as scene N has loaded
   --script FILE      pointer input by simulated time (docs/qa-runner.md)
-  --trace FILE|-     write every engine event as JSON lines ("-": stdout)
+  --trace FILE|-     write every engine event as JSON lines ("-": stdout),
+                     headless or in the window
   --dump             print every object of the scene at the end, as JSON lines
   --store FILE       the persistent store file (default: kept in memory when
                      headless, the user's preferences folder in a window)
@@ -138,11 +150,13 @@ Options:
   --assets DIR       the built assets folder (default: assets/ beside the
                      binary, else the install's share/jamfactory/assets)
   --screenshot FILE  render offscreen and write a PNG
+  --record FILE      in the window: write the game's pointer input, seed and
+                     settings as a QA script that --headless --script replays
   --help, -h         this text
 
 Exit codes (--headless): 0 done, no error events; 1 done, error events
 recorded; 2 bad option or script; 3 --until-scene not reached or autoplay
-stuck; 4 cannot run (assets folder, trace file).
+stuck; 4 cannot run (assets folder, trace file not writable or cut short).
 )";
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ struct Options {
     bool autoplay = false;
     std::vector<std::string> adsReady;       // ad networks that report ready (default: all)
     std::string assetsDir;                   // --assets DIR; default: the built assets
+    std::optional<std::string> record;       // window: write the pointer input as a QA script
     bool help = false;
+    std::set<std::string> given;             // the options the command line named ("--seed", ...)
 };
 
 // Parses argv; on a bad option throws std::invalid_argument with a one-line reason.
 Options parseOptions(int argc, char** argv);
+// Sets one valued option as the command line would ("--seed", "5"); throws
+// std::invalid_argument as parseOptions does. A script's settings use it.
+void setOption(Options& options, const std::string& name, const std::string& value);
 std::string usage();
 
 }  // namespace app

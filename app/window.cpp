@@ -29,15 +29,17 @@ int runWindow(const Options& options) {
     return 0;
 }
 
-int renderScreenshot(const Options& options) {
+int renderScreenshot(const Options& given) {
+    Options options = given;
     if (!options.screenshot) {
         std::cerr << "jamfactory: --screenshot needs a file name\n";
         return 2;
     }
-    std::vector<ScriptStep> steps;
+    Script script;
     if (options.script) {
         try {
-            steps = loadScript(*options.script);
+            script = loadScript(*options.script);
+            script.applyTo(options);
         } catch (const ScriptError& e) {
             std::cerr << "jamfactory: " << e.what() << '\n';
             return 2;
@@ -55,10 +57,12 @@ int renderScreenshot(const Options& options) {
     platform.setApplicationId(engine.settings().applicationId());
     engine.camera().setScreenSize(engine::kNativeWidth, engine::kNativeHeight);
 
-    ScriptPlayer script(engine, std::move(steps));
+    if (!options.store)
+        for (auto& [key, value] : script.store) engine.store().assume(key, value);
+    ScriptPlayer player(engine, std::move(script.steps));
     long frames = std::max(1L, std::lround(options.seconds.value_or(0) * 60));
     for (long i = 0; i < frames; ++i) {
-        script.beforeFrame();
+        player.beforeFrame();
         session.step();
     }
     if (!engine.hasScene()) {

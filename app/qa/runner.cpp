@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 
 #include "app/autoplay/autoplay.h"
 #include "app/qa/script.h"
+#include "app/qa/trace_writer.h"
 #include "backends/headless/harness.h"
 #include "backends/headless/platform.h"
 #include "engine/core/component.h"
@@ -28,6 +28,8 @@ namespace {
 constexpr double kDefaultSeconds = 10;
 constexpr double kUntilSceneLimit = 3600;
 constexpr double kAfterScript = 1;
+// As --seconds allows at most.
+constexpr double kLongestRun = 86400;
 
 double tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
 ordered_json vec(engine::Vec3 v) { return {tidy(v.x), tidy(v.y), tidy(v.z)}; }
@@ -71,15 +73,17 @@ void dumpScene(engine::Scene& scene, std::ostream& out) {
         ordered_json components = ordered_json::array();
         for (engine::Component* c : o->components()) components.push_back(std::string(c->typeName()));
         j["components"] = components;
-        out << j.dump() << '\n';
+        out << j.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     }
 }
 
-int runQa(const Options& o) {
-    std::vector<ScriptStep> script;
+int runQa(const Options& given) {
+    Options o = given;
+    Script script;
     if (o.script) {
         try {
             script = loadScript(*o.script);
+            script.applyTo(o);
         } catch (const ScriptError& e) {
             std::cerr << "jamfactory: " << e.what() << '\n';
             return kExitUsage;
@@ -98,17 +102,14 @@ int runQa(const Options& o) {
         return kExitCannotRun;
     }
     // The trace outlives the engine: events of its shutdown are traced too.
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (o.trace && *o.trace == "-") {
-        trace = &std::cout;
-    } else if (o.trace) {
-        traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "jamfactory: cannot write the trace file \"" << *o.trace << "\"\n";
+    std::unique_ptr<TraceWriter> trace;
+    if (o.trace) {
+        std::string why;
+        trace = TraceWriter::open(*o.trace, why);
+        if (!trace) {
+            std::cerr << "jamfactory: cannot write the trace file \"" << *o.trace << "\": " << why << '\n';
             return kExitCannotRun;
         }
-        trace = &traceFile;
     }
 
     fs::path store = o.store ? fs::path(*o.store) : fs::path();
@@ -118,25 +119,39 @@ int runQa(const Options& o) {
     int errors = 0;
     auto record = [&](const engine::Event& e) {
         if (e.type == "error") ++errors;
-        if (trace) *trace << e.toJsonLine() << '\n';
+        if (trace) trace->write(e.toJsonLine());
     };
     for (const engine::Event& e : engine.events().recorded()) record(e);
     engine.events().listen(record);
+    // A recorded game starts from the store it had; a --store file is read as it is.
+    if (store.empty())
+        for (auto& [key, value] : script.store) engine.store().assume(key, value);
 
     game::registerGameComponents(engine.components());
     game::platform::StandIns standIns(engine, ads);
-    ScriptPlayer player(engine, script);
+    ScriptPlayer player(engine, script.steps);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(engine);
 
     engine.requestLoad(o.scene);
-    const long limit = frameLimit(o, script);
+    long limit = frameLimit(o, script.steps);
+    // Inputs queue behind each other, so without --seconds the run lasts until the last has ended.
+    bool untilInputsEnd = !script.steps.empty() && !o.seconds && !o.untilScene && !o.autoplay;
+    const long hardLimit = std::lround(kLongestRun * 60);
     ordered_json end{{"reason", "seconds"}};
     bool reached = !o.untilScene;
     for (long frame = 0; frame < limit; ++frame) {
         if (autoplay) autoplay->beforeStep();
         player.beforeFrame();
         engine.step(headless::kFrame);
+        if (untilInputsEnd) {
+            if (player.done()) {
+                limit = std::max(limit, frame + 1 + std::lround(kAfterScript * 60));
+                untilInputsEnd = false;
+            } else {
+                limit = std::min(std::max(limit, frame + 2), hardLimit);
+            }
+        }
         if (o.untilScene && engine.hasScene() && engine.scene().index() == *o.untilScene) {
             end["reason"] = "until-scene";
             reached = true;
@@ -152,10 +167,19 @@ int runQa(const Options& o) {
             break;
         }
     }
+    if (end["reason"] == "seconds" && !player.done()) {
+        std::string what = player.left() > 0 ? std::to_string(player.left()) + " inputs from line " +
+                                                   std::to_string(player.nextStep()->line) + " did not run"
+                                             : "its last input did not finish";
+        engine.reportError("script: the run ended before its inputs did: " + what);
+    }
     end["frames"] = engine.frame();
     engine.events().emit("end", end);
     if (o.dump && engine.hasScene()) dumpScene(engine.scene(), std::cout);
-    if (trace) trace->flush();
+    if (trace && trace->failure()) {
+        std::cerr << "jamfactory: " << traceFailureMessage(*trace) << '\n';
+        return kExitCannotRun;
+    }
     if (!reached) return kExitNotReached;
     return errors > 0 ? kExitErrors : kExitDone;
 }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <climits>
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/data/text_file.h"
 
 namespace app {
 
@@ -119,10 +120,52 @@ const char* kindName(ScriptStep::Kind k) {
     return "input";
 }
 
+// Settings lines: a word, then the value the option of that name takes.
+const std::map<std::string, std::string>& settingOptions() {
+    static const std::map<std::string, std::string> table = {
+        {"seed", "--seed"}, {"scene", "--scene"}, {"ads", "--ads"}, {"seconds", "--seconds"}};
+    return table;
+}
+
+void parseSetting(const Line& l, Script& script) {
+    const std::string& word = l.word(0);
+    if (word == "store") {
+        if (l.size() != 3) l.fail("expected \"store KEY VALUE\"");
+        double v = l.number(2, "value", INT32_MIN, INT32_MAX);
+        if (v != std::floor(v)) l.fail("value " + l.word(2) + " is not a whole number");
+        if (!script.store.emplace(l.word(1), static_cast<std::int32_t>(v)).second) l.fail("the store key \"" + l.word(1) + "\" is given twice");
+        return;
+    }
+    const std::string& option = settingOptions().at(word);
+    if (l.size() != 2) l.fail("expected \"" + word + " VALUE\"");
+    for (auto& [name, value] : script.settings)
+        if (name == option) l.fail("\"" + word + "\" is given twice");
+    try {
+        Options scratch;
+        setOption(scratch, option, l.word(1));
+    } catch (const std::invalid_argument& e) {
+        l.fail(e.what());
+    }
+    script.settings.emplace_back(option, l.word(1));
+}
+
+// Shortest text that reads back as the same number.
+template <class Number>
+std::string exact(Number v) {
+    char buffer[40];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, end);
+}
+
 }  // namespace
 
-std::vector<ScriptStep> parseScript(const std::string& text, const std::string& fileName) {
-    std::vector<ScriptStep> steps;
+void Script::applyTo(Options& options) const {
+    for (auto& [name, value] : settings)
+        if (!options.given.contains(name)) setOption(options, name, value);
+}
+
+Script parseScript(const std::string& text, const std::string& fileName) {
+    Script script;
     std::istringstream in(text);
     int number = 0;
     for (std::string raw; std::getline(in, raw);) {
@@ -130,20 +173,41 @@ std::vector<ScriptStep> parseScript(const std::string& text, const std::string& 
         if (std::size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
         auto words = split(raw);
         if (words.empty()) continue;
-        ScriptStep s = parseLine(Line(fileName, number, std::move(words)));
+        Line line(fileName, number, std::move(words));
+        if (line.word(0) == "store" || settingOptions().contains(line.word(0))) {
+            parseSetting(line, script);
+            continue;
+        }
+        ScriptStep s = parseLine(line);
         s.line = number;
-        steps.push_back(std::move(s));
+        script.steps.push_back(std::move(s));
     }
-    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
-    return steps;
+    script.lines = number;
+    std::stable_sort(script.steps.begin(), script.steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    return script;
 }
 
-std::vector<ScriptStep> loadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), file.string());
+Script loadScript(const std::filesystem::path& file) {
+    try {
+        return parseScript(engine::readTextFile(file, kMaxScriptBytes), file.string());
+    } catch (const engine::FileError& e) {
+        throw ScriptError(e.what());
+    }
+}
+
+nlohmann::ordered_json inputFields(const ScriptStep& s) {
+    nlohmann::ordered_json fields{{"line", s.line}, {"action", kindName(s.kind)}};
+    if (!s.name.empty()) fields["name"] = s.name;
+    if (!s.target.empty()) fields["target"] = s.target;
+    bool placed = s.kind == ScriptStep::Kind::DragTo || s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move;
+    if (placed) fields["position"] = {tidy(s.point.x), tidy(s.point.y)};
+    return fields;
+}
+
+std::string scriptLine(const ScriptStep& s) {
+    std::string line = "at " + exact(s.at) + " " + kindName(s.kind);
+    if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move) line += " " + exact(s.point.x) + " " + exact(s.point.y);
+    return line;
 }
 
 ScriptPlayer::ScriptPlayer(engine::Engine& engine, std::vector<ScriptStep> steps)
@@ -155,12 +219,7 @@ void ScriptPlayer::beforeFrame() {
 }
 
 void ScriptPlayer::start(const ScriptStep& s) {
-    nlohmann::ordered_json fields{{"line", s.line}, {"action", kindName(s.kind)}};
-    if (!s.name.empty()) fields["name"] = s.name;
-    if (!s.target.empty()) fields["target"] = s.target;
-    bool placed = s.kind == ScriptStep::Kind::DragTo || s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move;
-    if (placed) fields["position"] = {tidy(s.point.x), tidy(s.point.y)};
-    engine_->events().emit("input", fields);
+    engine_->events().emit("input", inputFields(s));
     std::string refused;
     switch (s.kind) {
         case ScriptStep::Kind::Tap: refused = gestures_.tap(s.name); break;

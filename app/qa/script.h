@@ -14,11 +14,17 @@
 //   while (...) { player.beforeFrame(); engine.step(); }
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
 #include "backends/headless/pointer.h"
 #include "engine/core/math.h"
 
@@ -44,11 +50,29 @@ struct ScriptStep {
     int line = 0;
 };
 
-// Steps in time order (lines of equal time keep their order). A bad line
-// throws ScriptError "FILE:LINE: reason".
-std::vector<ScriptStep> parseScript(const std::string& text, const std::string& fileName);
-// Also throws ScriptError when the file cannot be read.
-std::vector<ScriptStep> loadScript(const std::filesystem::path& file);
+// A script file: its inputs in time order (lines of equal time keep their
+// order) and the settings it asks for.
+struct Script {
+    std::vector<ScriptStep> steps;
+    std::vector<std::pair<std::string, std::string>> settings;  // {"--seed", "5"}, as the options take them
+    std::map<std::string, std::int32_t> store;                  // what the store holds as the run starts
+    int lines = 0;                                              // lines of the file
+
+    // The settings the command line did not give, applied to `options`.
+    void applyTo(Options& options) const;
+};
+
+// A bad line throws ScriptError "FILE:LINE: reason".
+Script parseScript(const std::string& text, const std::string& fileName);
+// Also throws ScriptError when the file cannot be read (not a regular file, too large, ...).
+Script loadScript(const std::filesystem::path& file);
+
+inline constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
+
+// The trace's "input" event of a step: line, action, and name, target, position as the line gives them.
+nlohmann::ordered_json inputFields(const ScriptStep& step);
+// The script line of a press, move or release at `at`, written so that it reads back exactly.
+std::string scriptLine(const ScriptStep& step);
 
 // Feeds a script to the engine. A step starts on the first frame that
 // begins at or after its time and after the step before it has ended; each
@@ -60,6 +84,9 @@ public:
 
     void beforeFrame();  // call before every engine.step()
     bool done() const { return next_ == steps_.size() && !gestures_.busy(); }
+    // The steps that have not started, and the first of them.
+    std::size_t left() const { return steps_.size() - next_; }
+    const ScriptStep* nextStep() const { return next_ < steps_.size() ? &steps_[next_] : nullptr; }
 
 private:
     void start(const ScriptStep& s);

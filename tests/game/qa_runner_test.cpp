@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,6 +70,7 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
         {{"--dump=1"}, "--dump takes no value"},
         {{"--trace="}, "--trace needs a non-empty value"},
         {{"--headless", "--screenshot", "a.png"}, "--headless and --screenshot do not go together"},
+        {{"--headless", "--record", "r.qa"}, "--record records a game played in the window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -92,7 +94,7 @@ TEST(QaScript, ParsesEveryInputInTimeOrder) {
         "at 3 press -1 0.5\n"
         "at 3 move 0 0.5\n"
         "at 3 release\n",
-        "run.qa");
+        "run.qa").steps;
     ASSERT_EQ(steps.size(), 6u);
     using K = app::ScriptStep::Kind;
     EXPECT_EQ(steps[0].kind, K::Tap);
@@ -127,6 +129,13 @@ TEST(QaScript, BadLinesNameFileLineAndReason) {
         {"at 1 press 1 y", "y \"y\" is not a number"},
         {"at 1 move 1e9 0", "x 1e9 is out of range"},
         {"at 1 release now", "expected \"at T release\""},
+        {"seed x", "--seed: \"x\" is not a whole number"},
+        {"seed", "expected \"seed VALUE\""},
+        {"seconds 0", "--seconds: \"0\" is not a number of seconds above 0"},
+        {"ads pelican,,vista", "has an empty entry"},
+        {"store IsRated", "expected \"store KEY VALUE\""},
+        {"store IsRated 1.5", "value 1.5 is not a whole number"},
+        {"store IsRated 4294967296", "value 4294967296 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -140,6 +149,50 @@ TEST(QaScript, BadLinesNameFileLineAndReason) {
         }
     }
     EXPECT_THROW(app::loadScript("/nonexistent/run.qa"), app::ScriptError);
+}
+
+// A recorded game carries its settings; what the command line gives wins.
+TEST(QaScript, SettingsApplyUnlessTheCommandLineGivesThem) {
+    app::Script script = app::parseScript("seed 77\nscene 11\nads none\nstore IsRated 1\nat 1 release\nseconds 2.5\n", "run.qa");
+    EXPECT_EQ(script.steps.size(), 1u);
+    EXPECT_EQ(script.store, (std::map<std::string, std::int32_t>{{"IsRated", 1}}));
+    app::Options plain = parse({"--headless"});
+    script.applyTo(plain);
+    EXPECT_EQ(plain.seed, 77u);
+    EXPECT_EQ(plain.scene, 11);
+    EXPECT_EQ(plain.adsReady, std::vector<std::string>{"none"});
+    EXPECT_DOUBLE_EQ(plain.seconds.value(), 2.5);
+    app::Options given = parse({"--headless", "--seed", "5", "--seconds=9"});
+    script.applyTo(given);
+    EXPECT_EQ(given.seed, 5u);
+    EXPECT_DOUBLE_EQ(given.seconds.value(), 9);
+    EXPECT_EQ(given.scene, 11);
+    try {
+        app::parseScript("seed 1\n# again\nseed 2\n", "run.qa");
+        ADD_FAILURE() << "accepted";
+    } catch (const app::ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("run.qa:3: \"seed\" is given twice"), std::string::npos) << e.what();
+    }
+}
+
+// The recorder writes lines that read back as the very same step.
+TEST(QaScript, WrittenLinesReadBackExactly) {
+    using K = app::ScriptStep::Kind;
+    const app::ScriptStep steps[] = {
+        {.kind = K::Press, .at = 4.650000242516398, .point = {0.1f, -0.5511112f}},
+        {.kind = K::Move, .at = 1.0 / 3, .point = {-5.6888885f, 3.2f}},
+        {.kind = K::Release, .at = 86399.98333333333},
+    };
+    for (const app::ScriptStep& step : steps) {
+        std::string line = app::scriptLine(step);
+        SCOPED_TRACE(line);
+        auto back = app::parseScript(line, "rec.qa").steps;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].kind, step.kind);
+        EXPECT_EQ(back[0].at, step.at);
+        EXPECT_EQ(back[0].point.x, step.point.x);
+        EXPECT_EQ(back[0].point.y, step.point.y);
+    }
 }
 
 // Records when the pointer reaches its object.
@@ -164,7 +217,7 @@ protected:
         cover.setCollider({.size = {0.5f, 1}});
     }
     void run(const std::string& script, double seconds) {
-        app::ScriptPlayer player(h.engine(), app::parseScript(script, "t.qa"));
+        app::ScriptPlayer player(h.engine(), app::parseScript(script, "t.qa").steps);
         for (long i = 0; i < std::lround(seconds * 60); ++i) {
             player.beforeFrame();
             h.engine().step(headless::kFrame);
