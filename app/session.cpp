@@ -1,6 +1,10 @@
 #include "app/session.h"
 
+#include <iostream>
+
 #include "app/autoplay/autoplay.h"
+#include "app/qa/recorder.h"
+#include "app/qa/trace_writer.h"
 #include "backends/sdl/frame_clock.h"
 #include "backends/sdl/platform.h"
 #include "game/platform/stand_ins.h"
@@ -23,23 +27,45 @@ std::filesystem::path assetsDir(const Options& options) {
 }
 
 Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile) {
+    if (options.trace) {
+        std::string why;
+        trace_ = TraceWriter::open(*options.trace, why);
+        if (!trace_) std::cerr << "jamfactory: cannot write the trace file \"" << *options.trace << "\": " << why << '\n';
+    }
     engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed, game::settingKeys()};
     engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
+    if (trace_) {
+        // In the order the QA runner traces them, so that a replay's trace compares line by line.
+        auto write = [trace = trace_.get()](const engine::Event& e) { trace->write(e.toJsonLine()); };
+        for (const engine::Event& e : engine_->events().recorded()) write(e);
+        engine_->events().listen(write);
+    }
     game::registerGameComponents(engine_->components());
     standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));
-    engine_->requestLoad(options.scene);
+    if (options.record) {
+        recorder_ = std::make_unique<Recorder>(*engine_, options, *options.record);
+        if (!recorder_->ok()) {
+            std::cerr << "jamfactory: --record: " << recorder_->error() << "; the game is not recorded\n";
+            recorder_.reset();
+        }
+    }
     if (options.autoplay) autoplay_ = std::make_unique<Autoplay>(*engine_);
+    engine_->requestLoad(options.scene);
 }
 
 void Session::step() {
     if (autoplay_) autoplay_->beforeStep();
+    if (recorder_) recorder_->beforeStep();
     engine_->step(player::FrameClock::kStep);
 }
 
 Session::~Session() {
+    if (trace_) engine_->events().emit("end", {{"reason", "closed"}, {"frames", engine_->frame()}});
+    recorder_.reset();
     autoplay_.reset();
     standIns_.reset();
     engine_.reset();
+    if (trace_ && trace_->failure()) std::cerr << "jamfactory: " << traceFailureMessage(*trace_) << '\n';
 }
 
 }  // namespace app

@@ -1,7 +1,10 @@
 // One run of the game on an engine: the engine on the built assets, the
 // game's component types, and the offline ad and analytics stand-ins, as the
 // options ask, with the autoplay player at the controls under --autoplay.
-// Shared by the window, the screenshot and the benchmark.
+// Under --trace every event is written as the QA runner writes it (the last
+// line, as the session ends: "end" with reason "closed"); under --record the
+// pointer input is written as a QA script. Shared by the window, the
+// screenshot and the benchmark.
 //
 //   app::Session session(options, platform, storeFile);
 //   session.step();
@@ -21,6 +24,8 @@ class StandIns;
 namespace app {
 
 class Autoplay;
+class Recorder;
+class TraceWriter;
 
 // --assets, else assets/ beside the binary (the build tree), else the install
 // prefix's share/jamfactory/assets; the first of those two when neither exists.
@@ -35,9 +40,11 @@ public:
     void step() override;
 
 private:
+    std::unique_ptr<TraceWriter> trace_;  // outlives the engine: its shutdown is traced too
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<game::platform::StandIns> standIns_;
     std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<Recorder> recorder_;
 };
 
 }  // namespace app

@@ -17,21 +17,35 @@ void Input::fingerDown(int finger, Vec2 screen) {
         if (*finger_ != finger && !multiTouch_) return;
         // With multi-touch on a new finger takes the pointer over; the same
         // finger down again means its lift was lost. Either way that press ends.
-        pending_.push_back({Change::Up, {}});
+        push({Change::Up, {}});
     }
     finger_ = finger;
-    pending_.push_back({Change::Down, screen});
+    push({Change::Down, screen});
 }
 
 void Input::fingerMove(int finger, Vec2 screen) {
     if (finger_ != finger) return;
-    pending_.push_back({Change::Move, screen});
+    push({Change::Move, screen});
 }
 
 void Input::fingerUp(int finger) {
     if (finger_ != finger) return;
     finger_.reset();
-    pending_.push_back({Change::Up, {}});
+    push({Change::Up, {}});
+}
+
+void Input::push(Change change) {
+    if (!sink_) {
+        pending_.push_back(change);
+        return;
+    }
+    static constexpr PointerChange kChanges[] = {PointerChange::Down, PointerChange::Move, PointerChange::Up};
+    sink_(kChanges[change.kind], change.position);
+}
+
+void Input::apply(PointerChange change, Vec2 screen) {
+    static constexpr Change::Kind kKinds[] = {Change::Down, Change::Move, Change::Up};
+    pending_.push_back({kKinds[static_cast<int>(change)], screen});
 }
 
 Object* Input::topmostAt(Scene& scene, Vec2 world) {

@@ -13,6 +13,7 @@
 // button's "tap" {name, operation} when a tap fires.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,12 +24,22 @@ namespace engine {
 class Object;
 class Scene;
 
+// What the fingers do to the one pointer the scene sees.
+enum class PointerChange { Down, Move, Up };
+
 class Input {
 public:
     // Backend side.
     void fingerDown(int finger, Vec2 screen);
     void fingerMove(int finger, Vec2 screen);
     void fingerUp(int finger);
+
+    // While a sink is set, the pointer's changes go to it instead of the next
+    // frame; it hands them on with apply() (the recorder of a window game
+    // paces them one a frame, as a script replays them). Up has no position.
+    using Sink = std::function<void(PointerChange, Vec2 screen)>;
+    void divert(Sink sink) { sink_ = std::move(sink); }
+    void apply(PointerChange change, Vec2 screen);
 
     // Script side.
     bool multiTouch() const { return multiTouch_; }
@@ -45,12 +56,14 @@ public:
 
 private:
     struct Change { enum Kind { Down, Move, Up } kind; Vec2 position; };
+    void push(Change change);
     bool multiTouch_ = true;
     std::optional<int> finger_;
     Vec2 position_{};
     bool down_ = false;
     std::vector<Change> pending_;
     Object* held_ = nullptr;
+    Sink sink_;
     std::vector<const void*> pressedComponents_;
 };
 

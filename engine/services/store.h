@@ -41,6 +41,7 @@ public:
     bool has(const std::string& key) const;
     std::int32_t get(const std::string& key, std::int32_t fallback = 0) const;
     void set(const std::string& key, std::int32_t value);  // "store" event; "error" if not written
+    const std::map<std::string, std::int32_t>& values() const { return values_; }
     // Called by the backend after every successful write (the browser syncs its file system).
     void onWritten(std::function<void()> hook) { onWritten_ = std::move(hook); }
 

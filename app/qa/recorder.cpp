@@ -1,0 +1,83 @@
+#include "app/qa/recorder.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "app/qa/script.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+ScriptStep::Kind stepKind(engine::PointerChange change) {
+    switch (change) {
+        case engine::PointerChange::Down: return ScriptStep::Kind::Press;
+        case engine::PointerChange::Move: return ScriptStep::Kind::Move;
+        case engine::PointerChange::Up: return ScriptStep::Kind::Release;
+    }
+    return ScriptStep::Kind::Release;
+}
+
+}  // namespace
+
+Recorder::Recorder(engine::Engine& engine, const Options& options, const std::filesystem::path& file)
+    : engine_(&engine), out_(std::fopen(file.c_str(), "wb")) {
+    if (!out_) {
+        error_ = "cannot write \"" + file.string() + "\": " + std::strerror(errno);
+        return;
+    }
+    line("# A game played in the window, recorded by jamfactory --record. Replay it with");
+    line("#   jamfactory --headless --script " + file.filename().string());
+    line("seed " + std::to_string(options.seed));
+    line("scene " + std::to_string(options.scene));
+    if (!options.adsReady.empty()) line("ads " + joined(options.adsReady));
+    for (auto& [key, value] : engine.store().values()) line("store " + key + " " + std::to_string(value));
+    engine.input().divert([this](engine::PointerChange kind, engine::Vec2 screen) {
+        // A move only matters where it ends up by the frame that takes it.
+        if (kind == engine::PointerChange::Move && !queue_.empty() && queue_.back().kind == engine::PointerChange::Move)
+            queue_.back().screen = screen;
+        else
+            queue_.push_back({kind, screen});
+    });
+}
+
+Recorder::~Recorder() {
+    if (!out_) return;
+    engine_->input().divert({});
+    // The replay lasts as many frames as the game did.
+    if (engine_->frame() > 0) {
+        char seconds[40];
+        auto [end, ec] = std::to_chars(seconds, seconds + sizeof seconds, static_cast<double>(engine_->frame()) / 60.0);
+        line("seconds " + std::string(seconds, end));
+    }
+    std::fclose(out_);
+}
+
+void Recorder::line(const std::string& text) {
+    if (!error_.empty()) return;
+    ++lines_;
+    if (std::fputs((text + "\n").c_str(), out_) < 0 || std::fflush(out_) != 0) error_ = std::strerror(errno);
+}
+
+void Recorder::beforeStep() {
+    if (!out_ || queue_.empty()) return;
+    Change change = queue_.front();
+    queue_.pop_front();
+    ScriptStep step{.kind = stepKind(change.kind), .at = engine_->time()};
+    if (change.kind != engine::PointerChange::Up) step.point = engine_->camera().screenToWorld({change.screen.x, change.screen.y, 0}).xy();
+    line(scriptLine(step));
+    step.line = lines_;
+    engine_->events().emit("input", inputFields(step));
+    // The game gets the point as the replay will give it: from the written world position.
+    engine_->input().apply(change.kind, change.kind == engine::PointerChange::Up ? engine::Vec2{} : engine_->camera().worldToScreen(step.point));
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# A game played in the real window on a virtual X screen, with a pointer
+# driven through XTEST, is recorded (--record) with its trace (--trace); the
+# recorded script replayed headless gives the same trace, line for line, up
+# to its end.
+#   bash tests/e2e/record_replay.sh <jamfactory> <built assets dir>
+set -uo pipefail
+source "$(dirname "$0")/lib/checks.sh" "$@"
+frame="$(dirname "$0")/lib/xwd_frame.py"
+pointer="$(dirname "$0")/lib/xpointer.py"
+
+xvfb=""
+game=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${JF_E2E_KEEP:-}" ] && cp -r "$work" "$JF_E2E_KEEP"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+limit=90
+
+command -v Xvfb >/dev/null || { fail "Xvfb is not installed (tools/install-deps.sh)"; finish "record"; }
+Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1 $((limit * 10))); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+display=$(tr -dc '0-9' <"$work/display")
+if [ -z "$display" ] || [ ! -s "$work/Xvfb_screen0" ]; then
+  fail "Xvfb did not start ($(head -c 300 "$work/xvfb.log"))"
+  finish "record"
+fi
+export DISPLAY=":$display"
+
+# The store the game starts from belongs to the recording.
+mkdir -p "$work/prefs"
+printf '{\n  "IsRated": 1\n}\n' >"$work/prefs/store.json"
+
+SDL_AUDIODRIVER=dummy "$bin" --assets "$assets" --seed 77 --ads none --store "$work/prefs/store.json" \
+  --record "$work/game.qa" --trace "$work/window.jsonl" >"$work/out" 2>"$work/err" &
+game=$!
+
+python3 "$frame" wait "$work/Xvfb_screen0" menu "$limit" "$work/menu.png" >"$work/seen" 2>&1 || fail "$(cat "$work/seen")"
+# The play button (world 0, -0.55 in a 1280x720 window at the screen's corner) once it has arrived,
+# then a drag across the fruit selection and a few taps.
+python3 "$pointer" "sleep 2" "move 640 422" "down" "sleep 0.1" "up" >"$work/pointer" 2>&1 || fail "$(cat "$work/pointer")"
+python3 "$frame" wait "$work/Xvfb_screen0" select "$limit" "$work/select.png" >"$work/seen" 2>&1 || fail "$(cat "$work/seen")"
+python3 "$pointer" "drag 300 560 700 420 0.6" "sleep 0.3" "move 900 500" "down" "up" "sleep 0.5" >"$work/pointer" 2>&1 ||
+  fail "$(cat "$work/pointer")"
+
+kill -TERM "$game" 2>/dev/null
+wait "$game"
+code=$?
+game=""
+[ "$code" -eq 0 ] || fail "the window exited $code ($(head -c 400 "$work/err"))"
+
+grep -q '^seed 77$' "$work/game.qa" || fail "the script does not give the seed: $(head -c 400 "$work/game.qa")"
+grep -q '^ads none$' "$work/game.qa" || fail "the script does not give the ads"
+grep -q '^store IsRated 1$' "$work/game.qa" || fail "the script does not give the store"
+grep -q '^seconds ' "$work/game.qa" || fail "the script does not give the game's length"
+presses=$(grep -c ' press ' "$work/game.qa")
+[ "$presses" -ge 3 ] || fail "$presses presses recorded, expected at least 3"
+grep -q '"event":"tap","name":"playButton"' "$work/window.jsonl" || fail "the window game never tapped play"
+
+"$bin" --headless --assets "$assets" --script "$work/game.qa" --trace "$work/replay.jsonl" 2>"$work/replay.err"
+code=$?
+[ "$code" -eq 0 ] || fail "the replay exited $code ($(head -c 400 "$work/replay.err"))"
+
+window_lines=$(wc -l <"$work/window.jsonl")
+replay_lines=$(wc -l <"$work/replay.jsonl")
+[ "$window_lines" -gt 10 ] || fail "the window trace holds only $window_lines lines"
+head -n -1 "$work/window.jsonl" >"$work/window.body"
+head -n -1 "$work/replay.jsonl" >"$work/replay.body"
+if ! cmp -s "$work/window.body" "$work/replay.body"; then
+  fail "the replay differs from the window game: $(diff "$work/window.body" "$work/replay.body" | head -n 6)"
+fi
+window_end=$(tail -n 1 "$work/window.jsonl")
+replay_end=$(tail -n 1 "$work/replay.jsonl")
+case "$window_end" in *'"reason":"closed"'*) ;; *) fail "the window trace ends with $window_end" ;; esac
+frames() { sed -n 's/.*"frames":\([0-9]*\).*/\1/p' <<<"$1"; }
+[ "$(frames "$window_end")" = "$(frames "$replay_end")" ] || fail "frames: window $window_end, replay $replay_end"
+
+finish "a window game recorded under Xvfb replays headless to the same trace ($window_lines lines, $presses presses)"
