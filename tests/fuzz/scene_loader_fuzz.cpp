@@ -1,5 +1,8 @@
 // libFuzzer target: any bytes given to the scene loader either build a scene
 // or throw SceneError; nothing else (no crash, no other exception, no leak).
+// Every event of the build, and the error a failed build becomes, is
+// serialised as the QA runner writes its trace, so a text that a trace line
+// cannot carry is a finding too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +42,9 @@ engine::Engine& fixtureEngine() {
                                                        {"loud", engine::FieldKind::Boolean}});
         // Without the fixture assets every input would fail on its first image.
         if (engine.catalogue().images().empty()) std::abort();
+        // A run's worth of events would pile up over millions of inputs; the trace line is what counts.
+        engine.events().setRecording(false);
+        engine.events().listen([](const engine::Event& e) { (void)e.toJsonLine(); });
         return true;
     }();
     (void)registered;
@@ -53,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Scene scene(engine, 0, "");
     try {
         engine::buildScene(engine, scene, text, "fuzz.json");
-    } catch (const engine::SceneError&) {
+    } catch (const engine::SceneError& e) {
+        // As the engine reports a scene that does not load.
+        engine.events().emit("error", {{"message", e.what()}});
     }
     return 0;
 }
