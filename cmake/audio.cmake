@@ -50,5 +50,5 @@ if(JF_TESTS)
   add_test(NAME audio.recipes
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/assets/test_build_audio.py)
   add_test(NAME audio.clips
-    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/assets/check_audio.py ${JF_AUDIO_BUILT})
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/assets/check_audio.py ${JF_AUDIO_BUILT} ${CMAKE_SOURCE_DIR}/assets/audio)
 endif()

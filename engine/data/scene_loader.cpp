@@ -412,7 +412,7 @@ void Loader::readObject(const json& j, Place place, std::optional<std::size_t> p
     if (const json* v = of.get("collider"))
         readCollider(d, Fields(*v, of.at("collider"), {"size", "offset", "enabled", "solid"}));
     if (const json* v = of.get("button"))
-        readButton(d, Fields(*v, of.at("button"), {"onTap", "target", "arg", "enabled"}));
+        readButton(d, Fields(*v, of.at("button"), {"onTap", "target", "arg", "enabled", "sound"}));
     if (const json* v = of.get("sound"))
         readSound(d, Fields(*v, of.at("sound"), {"clip", "loop", "playOnCreate", "volume"}));
     if (const json* v = of.get("particles"))
@@ -464,6 +464,7 @@ void Loader::readButton(ObjectDef& d, const Fields& f) {
     b.target = f.text("target");
     if (const json* a = f.get("arg")) b.arg = integerOf(*a, f.at("arg"));
     b.enabled = f.flag("enabled", true);
+    b.sound = f.text("sound");
     d.button = b;
     d.buttonPlace = f.place();
 }
@@ -649,6 +650,11 @@ void Loader::checkButtons() {
     for (ObjectDef& d : defs_) {
         if (!d.button) continue;
         const ButtonDef& b = *d.button;
+        if (!b.sound.empty()) {
+            std::size_t s = indexOf(b.sound);
+            if (s == SIZE_MAX) d.buttonPlace.at("sound").fail("no object \"" + b.sound + "\" in the scene");
+            if (!defs_[s].sound) d.buttonPlace.at("sound").fail("\"" + b.sound + "\" has no sound to play");
+        }
         std::string target = b.target.empty() ? script_ : b.target;
         Place where = d.buttonPlace.at(b.target.empty() ? "onTap" : "target");
         if (target.empty()) where.fail("no target, and the scene has no script to receive \"" + b.onTap + "\"");

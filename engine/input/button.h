@@ -1,4 +1,5 @@
-// Tap button: calls an operation by name when tapped, unless disabled.
+// Tap button: calls an operation by name when tapped, unless disabled, and
+// plays the sound of the object its `sound` names, so every tap is heard.
 //
 //   obj.button()->setEnabled(false);   // "button" event; taps are ignored
 #pragma once
@@ -15,6 +16,7 @@ struct ButtonDef {
     std::string target{};       // object whose script receives it; empty = the scene's script object
     std::optional<int> arg{};   // for operations that take one integer (a star's position)
     bool enabled = true;
+    std::string sound{};        // object whose sound plays on each tap taken; empty = none
 };
 
 class Button {
@@ -26,8 +28,9 @@ public:
     void setEnabled(bool on);
 
     // Called by the input router on a completed tap; does nothing when disabled.
-    // Records "tap" {name, operation}, then calls the operation on the target's
-    // script; a missing target or operation is an "error" event.
+    // Records "tap" {name, operation}, plays the tap sound, then calls the
+    // operation on the target's script; a missing target, sound object or
+    // operation is an "error" event.
     void tap();
 
 private:

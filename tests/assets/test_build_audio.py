@@ -10,6 +10,8 @@ import unittest
 from pathlib import Path
 
 TOOL = Path(__file__).resolve().parents[2] / "tools" / "assets" / "build_audio.py"
+sys.path.insert(0, str(TOOL.parent))
+import check_audio  # noqa: E402
 
 
 def run(*args, env=None):
@@ -79,6 +81,44 @@ class Catalogue(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(expected, result.stderr)
                 self.assertFalse(sounds.exists())
+
+
+def level(clip, start, length):
+    """RMS of a stretch of a clip."""
+    out = subprocess.run(["sox", str(clip), "-n", "trim", str(start), str(length), "stat"], capture_output=True, text=True)
+    line = next(line for line in out.stderr.splitlines() if line.startswith("RMS     amplitude"))
+    return float(line.split(":")[1])
+
+
+class Timing(unittest.TestCase):
+    """Layers start when their recipe says, and a loop that falls silent is caught."""
+
+    def build(self, tmp, name, text):
+        recipe = Path(tmp) / "src" / name
+        recipe.parent.mkdir(exist_ok=True)
+        recipe.write_text(text)
+        clip = Path(tmp) / "out" / (recipe.stem + ".ogg")
+        clip.parent.mkdir(exist_ok=True)
+        result = run("--clip", str(recipe), str(clip))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return clip
+
+    def test_a_layer_starts_at_its_time(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            clip = self.build(tmp, "late.sox", "at 0 synth 0.1 sine 440\nat 3 synth 0.2 sine 660\n")
+            self.assertLess(level(clip, 2.6, 0.35), 0.001, "the second layer started early")
+            self.assertGreater(level(clip, 3.02, 0.15), 0.05)
+
+    def test_a_loop_with_a_silent_stretch_fails_the_check(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            self.build(tmp, "gap.sox", "loop 2\nat 0 synth 1 sine 440 fade q 0.01 1 0.01\n")
+            self.build(tmp, "bed.sox", "loop 2 0.05\nat 0 synth 2.05 sine 440\n")
+            out = Path(tmp) / "out"
+            (out / "sounds.json").write_text(json.dumps({"sounds": {"gap": "gap.ogg", "bed": "bed.ogg"}}))
+            faults = check_audio.check(out, Path(tmp) / "src")
+            gaps = [f for f in faults if "silent for" in f]
+            self.assertEqual(len(gaps), 1, faults)
+            self.assertIn("gap.ogg: a loop silent for 1.0", gaps[0])
 
 
 if __name__ == "__main__":

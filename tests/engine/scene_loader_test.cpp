@@ -201,6 +201,8 @@ TEST_F(SceneLoader, RejectsBadScenesNamingFileObjectAndField) {
         {"integer operation without argument", obj + R"({"name":"r","components":[{"type":"TestRating"}]},{"name":"b","button":{"onTap":"star","target":"r"}}]})",
          {"button.onTap: operation \"star\" needs an \"arg\""}},
         {"button target missing", script + R"({"name":"b","button":{"onTap":"go","target":"ghost"}}]})", {"button.target: no object \"ghost\""}},
+        {"button sound missing", script + R"({"name":"b","button":{"onTap":"go","sound":"ghost"}}]})", {"button.sound: no object \"ghost\""}},
+        {"button sound without a sound", script + R"({"name":"b","button":{"onTap":"go","sound":"b"}}]})", {"button.sound: \"b\" has no sound to play"}},
         {"button with no receiver", obj + R"({"name":"b","button":{"onTap":"go"}}]})", {"no target, and the scene has no script"}},
         {"short position", obj + R"({"name":"a","position":[1]}]})", {"position: needs [x, y] or [x, y, z]"}},
         {"huge number", obj + R"({"name":"a","position":[1e300,0]}]})", {"position[0]: number out of range"}},

@@ -3,31 +3,21 @@
 // can tap or drag, and no hint, reaches under the top banner; whatever is
 // parked outside the view when the scene starts or ends is wholly outside it.
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/autoplay/autoplay.h"
 #include "engine/input/button.h"
 #include "engine/input/collider.h"
 #include "engine/media/overlay.h"
+#include "tests/game/scene_list.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
 
 using stagetest::Stage;
-
-std::vector<int> builtScenes() {
-    std::ifstream in(std::string(JF_SOURCE_ASSETS) + "/scenes/list.json");
-    nlohmann::json list = nlohmann::json::parse(in);
-    std::vector<int> out;
-    for (const auto& s : list["scenes"])
-        if (!s.value("file", "").empty()) out.push_back(s["index"].get<int>());
-    return out;
-}
 
 bool overlaps(const engine::Rect& a, const engine::Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
@@ -125,7 +115,7 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
     EXPECT_FALSE(player.stuck()) << player.stuck().value_or("");
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltScenes, Layout, testing::ValuesIn(builtScenes()),
+INSTANTIATE_TEST_SUITE_P(BuiltScenes, Layout, testing::ValuesIn(stagetest::builtScenes()),
                          [](const testing::TestParamInfo<int>& i) { return "scene" + std::to_string(i.param); });
 
 }  // namespace

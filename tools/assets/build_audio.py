@@ -159,7 +159,9 @@ def buildSynth(recipe, output, tmp):
         layer = tmp / f"layer{index}.wav"
         pad = ["pad", f"{round(start * EFFECT_RATE)}s"] if start > 0 else []
         try:
-            sox(recipe, ["-n", "-r", str(EFFECT_RATE), "-c", "1"], layer, effects + pad)
+            # The rate goes before "-n": given after it, it is the output's, the layer is made at
+            # sox's default 48 kHz, its sample counts ("pad Ns") fall short and it is resampled.
+            sox(recipe, ["-r", str(EFFECT_RATE), "-c", "1", "-n"], layer, effects + pad)
         except BuildError as error:
             raise recipeError(recipe, line, f"sox cannot play this layer: {str(error).split(': ', 1)[1]}")
         files.append(str(layer))

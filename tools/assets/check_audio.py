@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Listens to the built sounds the only way a build machine can: by their numbers.
 
-Usage: check_audio.py BUILT_AUDIO_DIR
+Usage: check_audio.py BUILT_AUDIO_DIR [RECIPE_DIR]
 
 Every clip in sounds.json must exist, be mono Vorbis, not be silent, not clip, and stay short
 (the music loop 8 to 16 s, every other clip at most 4 s); all clips together stay under 640 KB (about 70 clips for the whole game).
+With the recipes' folder, a clip made as a loop (a `loop` line in its recipe) must have no silent
+stretch anywhere, across its seam included: a loop that falls quiet is heard as a gap every time round.
 """
 
+import array
 import json
+import math
 import subprocess
 import sys
 from pathlib import Path
@@ -17,6 +21,42 @@ EFFECT_RANGE = (0.02, 4.0)
 MIN_RMS = 0.02
 MAX_PEAK = 0.995
 TOTAL_LIMIT = 640 * 1024
+# A loop may not stay below -50 dBFS (RMS over 20 ms windows) for longer than a quarter second.
+GAP_WINDOW = 0.02
+GAP_LEVEL = 10 ** (-50 / 20)
+GAP_LONGEST = 0.25
+
+
+def loopRecipes(recipeDir):
+    """Names of the clips whose recipe makes a loop."""
+    names = set()
+    for recipe in Path(recipeDir).rglob("*.sox"):
+        for line in recipe.read_text(encoding="utf-8").splitlines():
+            if line.split("#", 1)[0].split()[:1] == ["loop"]:
+                names.add(recipe.stem)
+    return names
+
+
+def longestQuiet(path):
+    """The longest quiet stretch of a loop in seconds (wrapping round its end) and where it starts."""
+    rate = 8000
+    raw = subprocess.run(["sox", str(path), "-t", "f32", "-r", str(rate), "-c", "1", "-"], capture_output=True,
+                         check=True).stdout
+    samples = array.array("f")
+    samples.frombytes(raw[:len(raw) // 4 * 4])
+    size = int(GAP_WINDOW * rate)
+    quiet = []
+    for start in range(0, len(samples) - size + 1, size):
+        chunk = samples[start:start + size]
+        quiet.append(math.sqrt(sum(v * v for v in chunk) / size) < GAP_LEVEL)
+    if all(quiet):
+        return len(quiet) * GAP_WINDOW, 0.0
+    best, bestAt, run = 0, 0, 0
+    for i in range(2 * len(quiet)):  # twice round, so a stretch across the seam counts whole
+        run = run + 1 if quiet[i % len(quiet)] else 0
+        if run > best:
+            best, bestAt = run, (i - run + 1) % len(quiet)
+    return best * GAP_WINDOW, bestAt * GAP_WINDOW
 
 
 def stats(path):
@@ -32,8 +72,9 @@ def stats(path):
         -float(values["Minimum amplitude"]), float(values["RMS     amplitude"])
 
 
-def check(audioDir):
+def check(audioDir, recipeDir=None):
     audioDir = Path(audioDir)
+    loops = loopRecipes(recipeDir) if recipeDir else set()
     sounds = json.loads((audioDir / "sounds.json").read_text())["sounds"]
     faults, total = [], 0
     for file in sorted(set(sounds.values())):
@@ -52,6 +93,10 @@ def check(audioDir):
             faults.append(f"{path}: peaks at {max(top, bottom):.3f}, it clips")
         if rms < MIN_RMS:
             faults.append(f"{path}: RMS {rms:.4f}, it is next to silent")
+        if path.stem in loops:
+            quiet, at = longestQuiet(path)
+            if quiet > GAP_LONGEST:
+                faults.append(f"{path}: a loop silent for {quiet:.2f} s from {at:.2f} s, a gap every time round")
         if info != ["1", "Vorbis"]:
             faults.append(f"{path}: expected mono Vorbis, soxi says {' '.join(info)}")
     if total > TOTAL_LIMIT:
@@ -60,10 +105,10 @@ def check(audioDir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
         sys.exit(2)
-    problems = check(sys.argv[1])
+    problems = check(*sys.argv[1:])
     for problem in problems:
         print(problem, file=sys.stderr)
     sys.exit(1 if problems else 0)
