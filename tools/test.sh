@@ -5,7 +5,14 @@
 # and the browser build's end-to-end test in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# One compiler job per core, but no more than the memory holds: a sanitizer build of the larger
+# test files takes about 1.5 GB a job, and a killed compiler fails the whole run.
 jobs=$(nproc)
+memory_jobs=$(awk '/MemAvailable/ { print int($2 / 1500000) }' /proc/meminfo)
+[ "$memory_jobs" -ge 1 ] || memory_jobs=1
+[ "$memory_jobs" -lt "$jobs" ] && jobs=$memory_jobs
+export JF_JOBS=${JF_JOBS:-$jobs}
+jobs=$JF_JOBS
 
 bash tools/install-deps.sh --web
 
