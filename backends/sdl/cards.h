@@ -1,13 +1,16 @@
 // The cards the platform stand-ins show over the scene (a top banner strip,
-// an advert's full-screen card with its close button), laid out as filled
-// rectangles in screen pixels, back to front, without touching SDL, so the
-// renderer draws them and the benchmark's bare floor can draw the same.
+// an advert's full-screen card with its close button), laid out as boxes in
+// screen pixels, back to front, without touching SDL, so the renderer draws
+// them and the benchmark's bare floor can draw the same. A box is a colour
+// (the dimmed backdrop) or one of the art images of assets/art/ads/
+// stretched over it (the banner, the card, the close button in its state).
 //
 //   for (const Fill& f : cardFills(engine.overlays(), engine.time(), 1280, 720)) fill(f);
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -19,6 +22,7 @@ namespace player {
 struct Fill {
     float x = 0, y = 0, w = 0, h = 0;
     std::array<std::uint8_t, 4> rgba{};
+    std::string image{};  // an art image drawn over the box instead of the colour
 };
 
 std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int width, int height);

@@ -88,7 +88,10 @@ void Renderer::drawFrame(engine::Engine& engine) {
     DrawList list;
     if (engine.hasScene()) {
         // Only the loaded scene's pictures stay in memory.
-        if (drawnScene_ && drawnScene_ != &engine.scene()) textures_.clear();
+        if (drawnScene_ && drawnScene_ != &engine.scene()) {
+            textures_.clear();
+            sceneShownAt_ = engine.time();
+        }
         drawnScene_ = &engine.scene();
         list = buildDrawList(engine.scene(), engine.catalogue(), map);
     }
@@ -102,6 +105,14 @@ void Renderer::drawFrame(engine::Engine& engine) {
     }
     if (!covered) clear(kInk[0], kInk[1], kInk[2]);
     drawList(list);
+    // A scene that follows another comes up out of the ink over its first
+    // frames. The fade is drawn only: it reads the simulated clock and changes
+    // nothing in it.
+    double shown = engine.time() - sceneShownAt_;
+    if (sceneShownAt_ >= 0 && shown < kSceneFade) {
+        auto alpha = std::uint8_t(std::lround(255 * (1 - shown / kSceneFade)));
+        drawFills({{0, 0, float(map.width()), float(map.height()), {kInk[0], kInk[1], kInk[2], alpha}}});
+    }
     drawOverlays(engine.overlays(), engine.time(), map.width(), map.height());
 }
 
@@ -243,21 +254,46 @@ void Renderer::drawItem(const DrawItem& item) {
 }
 
 void Renderer::drawOverlays(const engine::Overlays& overlays, double now, int width, int height) {
-    std::vector<Fill> fills = cardFills(overlays, now, width, height);
+    drawFills(cardFills(overlays, now, width, height));
+}
+
+void Renderer::drawFills(const std::vector<Fill>& fills) {
+    // Runs of colour boxes between two images go to the canvas, or to SDL, together.
+    std::vector<Fill> colours;
+    auto flush = [&] {
+        if (colours.empty()) return;
 #ifndef __EMSCRIPTEN__
-    if (canvas_) return paint(fills);
+        if (canvas_) {
+            paint(colours);
+            colours.clear();
+            return;
+        }
 #endif
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // Runs of one colour (a line of text) go to SDL in one call.
-    std::vector<SDL_FRect> run;
-    for (std::size_t i = 0; i < fills.size(); ++i) {
-        const Fill& f = fills[i];
-        run.push_back({f.x, f.y, f.w, f.h});
-        if (i + 1 < fills.size() && fills[i + 1].rgba == f.rgba) continue;
-        SDL_SetRenderDrawColor(renderer_, f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]);
-        SDL_RenderFillRectsF(renderer_, run.data(), int(run.size()));
-        run.clear();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        std::vector<SDL_FRect> run;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const Fill& f = colours[i];
+            run.push_back({f.x, f.y, f.w, f.h});
+            if (i + 1 < colours.size() && colours[i + 1].rgba == f.rgba) continue;
+            SDL_SetRenderDrawColor(renderer_, f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]);
+            SDL_RenderFillRectsF(renderer_, run.data(), int(run.size()));
+            run.clear();
+        }
+        colours.clear();
+    };
+    for (const Fill& f : fills) {
+        if (f.image.empty()) {
+            colours.push_back(f);
+            continue;
+        }
+        flush();
+        DrawItem item;
+        item.image = f.image;
+        item.corners = {engine::Vec2{f.x, f.y + f.h}, engine::Vec2{f.x + f.w, f.y + f.h}, engine::Vec2{f.x + f.w, f.y},
+                        engine::Vec2{f.x, f.y}};
+        drawItem(item);
     }
+    flush();
 }
 
 }  // namespace player

@@ -47,6 +47,11 @@ public:
     void drawList(const DrawList& list);
     void drawItem(const DrawItem& item);
     void drawOverlays(const engine::Overlays& overlays, double now, int width, int height);
+    // Boxes in screen pixels: a colour, or an art image stretched over the box.
+    void drawFills(const std::vector<Fill>& fills);
+
+    // How long a newly loaded scene takes to come up out of the ink (simulated seconds).
+    static constexpr double kSceneFade = 0.3;
 
     Textures& textures() { return textures_; }
 
@@ -60,6 +65,7 @@ private:
     pixman_image_t* canvas_ = nullptr;
     Textures textures_;
     const void* drawnScene_ = nullptr;
+    double sceneShownAt_ = -1;  // when a scene change was first drawn; -1: none yet
 };
 
 }  // namespace player

@@ -11,6 +11,7 @@
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
+#include "tests/game/stage_fixture.h"
 #include "engine/core/engine.h"
 
 namespace {
@@ -185,6 +186,13 @@ protected:
         std::vector<unsigned char> white(4 * 4 * 4, 255);
         stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
         std::ofstream(dir / "broken.png") << "not a picture";
+        // The advert card's close button in its two states, as plain colours.
+        for (auto [name, rgb] : {std::pair{"ad_close_1", 0x98A6B5u}, std::pair{"ad_close", 0xE8413Cu}}) {
+            std::vector<unsigned char> plain(4 * 4 * 4, 255);
+            for (int i = 0; i < 16; ++i)
+                plain[i * 4] = (rgb >> 16) & 0xFF, plain[i * 4 + 1] = (rgb >> 8) & 0xFF, plain[i * 4 + 2] = rgb & 0xFF;
+            stbi_write_png((dir / (std::string(name) + ".png")).string().c_str(), 4, 4, 4, plain.data(), 16);
+        }
         return dir;
     }
 
@@ -276,9 +284,9 @@ TEST_P(SoftwarePixels, AdvertCardCoversTheSceneAndItsCloseButtonShows) {
     engine::Overlays overlays;
     overlays.show({.id = "card", .title = "Advert", .kind = engine::OverlayKind::FullScreen, .closableAt = 2});
     engine::Rect close = engine::Overlays::closeButtonArea();
-    // Inside the button, clear of its outline and its label.
+    // Inside the button: its image, the grey countdown or the red X.
     int bx = int((close.min.x + (close.max.x - close.min.x) * 0.2f) * W), by = int((close.min.y + close.max.y) / 2 * H);
-    const std::pair<double, unsigned> moments[] = {{1, 0x98A6B5u}, {5, 0xE8413Cu}};  // grey until closable, then red
+    const std::pair<double, unsigned> moments[] = {{1.5, 0x98A6B5u}, {5, 0xE8413Cu}};  // grey until closable, then red
     for (auto [now, colour] : moments) {
         SCOPED_TRACE(now);
         renderer.drawItem(item("white", {{0, 0}, {W, H}}));
@@ -286,6 +294,31 @@ TEST_P(SoftwarePixels, AdvertCardCoversTheSceneAndItsCloseButtonShows) {
         EXPECT_EQ(big.pixel(bx, by) >> 8, colour) << std::hex << (big.pixel(bx, by) >> 8);
         EXPECT_LT(big.pixel(5, H - 5) >> 24, 0x80u);  // the scene is dimmed behind the card
     }
+}
+
+// A scene that follows another comes up out of the ink over its first 0.3 s;
+// drawing reads the simulated clock and leaves it as it was.
+TEST_P(SoftwarePixels, ANewSceneFadesInFromTheInkWithoutTouchingTheClock) {
+    stagetest::Stage s(1);
+    engine::Engine& e = s.h.engine();
+    e.camera().setScreenSize(kW, kH);
+    auto centre = [&] {
+        renderer_.drawFrame(e);
+        return rgb(kW / 2, kH / 2);
+    };
+    constexpr unsigned kInk = 0x3B2A4Au;
+    EXPECT_NE(centre(), kInk) << "the first scene shown does not fade";
+    ASSERT_TRUE(s.h.loadScene(2));
+    double loaded = e.time();
+    EXPECT_EQ(centre(), kInk) << "its first frame is all ink";
+    EXPECT_EQ(e.time(), loaded);
+    s.h.stepSeconds(0.15);
+    unsigned half = centre();
+    EXPECT_NE(half, kInk);
+    s.h.stepSeconds(0.2);
+    unsigned after = centre();
+    EXPECT_NE(after, half) << "halfway it is still dimmed";
+    EXPECT_NEAR(e.time() - loaded, 0.35, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SoftwarePixels, ::testing::Bool(),
