@@ -62,6 +62,7 @@ const std::map<std::string, Setter>& valued() {
         {"--seed", [](Options& o, const std::string& v) {
              o.seed = wholeNumber<std::uint32_t>("--seed", v, std::numeric_limits<std::uint32_t>::max());
          }},
+        {"--passes", [](Options& o, const std::string& v) { o.passes = wholeNumber<int>("--passes", v, 1000); }},
         {"--ads", [](Options& o, const std::string& v) { o.adsReady = list("--ads", v); }},
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = nonEmpty("--assets", v); }},
         {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
@@ -120,12 +121,12 @@ void setOption(Options& options, const std::string& name, const std::string& val
 
 std::string usage() {
     return R"(Usage:
-  jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay] [--ads LIST] [--assets DIR]
-             [--record FILE] [--trace FILE|-]
+  jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay] [--passes N] [--ads LIST]
+             [--assets DIR] [--record FILE] [--trace FILE|-]
       play in a window
   jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
              [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
-             [--ads LIST] [--assets DIR]
+             [--passes N] [--ads LIST] [--assets DIR]
       QA run: no window, no sound, fixed 1/60 s frames of simulated time
   jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE] [--assets DIR]
       render the view offscreen to a PNG at the end of the run
@@ -145,6 +146,9 @@ Options:
                      headless, the user's preferences folder in a window)
   --seed N           seed of the game's random generator (default 20261222)
   --autoplay         let the autoplay player play the game
+  --passes N         with --autoplay: play on through the closing scene (home,
+                     then replay, in turn) until it has been reached N times
+                     (default 1 headless; in a window: without end); 0: no end
   --ads LIST         ad networks that fill requests, comma-separated:
                      pelican, harbor, vista, or ready (all) or none (default: all)
   --assets DIR       the built assets folder (default: assets/ beside the

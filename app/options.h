@@ -3,7 +3,7 @@
 //   jamfactory [--autoplay]                  play in a window from scene 0
 //   jamfactory --headless [--scene N] [--seconds T] [--until-scene N]
 //              [--script FILE] [--trace FILE|-] [--dump] [--store FILE]
-//              [--seed N] [--autoplay] [--ads ready|none|pelican|vista|harbor,...]
+//              [--seed N] [--autoplay] [--passes N] [--ads ready|none|pelican|vista|harbor,...]
 //   jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE]
 #pragma once
 
@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> store;        // store file; default: the platform's
     std::uint32_t seed = 20261222u;
     bool autoplay = false;
+    std::optional<int> passes;               // autoplay: closing scenes to reach (default 1 headless, 0 = no end in a window)
     std::vector<std::string> adsReady;       // ad networks that report ready (default: all)
     std::string assetsDir;                   // --assets DIR; default: the built assets
     std::optional<std::string> record;       // window: write the pointer input as a QA script

@@ -49,7 +49,7 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
             recorder_.reset();
         }
     }
-    if (options.autoplay) autoplay_ = std::make_unique<Autoplay>(*engine_);
+    if (options.autoplay) autoplay_ = std::make_unique<Autoplay>(*engine_, options.passes.value_or(0));
     engine_->requestLoad(options.scene);
 }
 

@@ -131,7 +131,7 @@ int runQa(const Options& given) {
     game::platform::StandIns standIns(engine, ads);
     ScriptPlayer player(engine, script.steps);
     std::optional<Autoplay> autoplay;
-    if (o.autoplay) autoplay.emplace(engine);
+    if (o.autoplay) autoplay.emplace(engine, o.passes.value_or(1));
 
     engine.requestLoad(o.scene);
     long limit = frameLimit(o, script.steps);

@@ -31,7 +31,7 @@ app::Options parse(std::vector<std::string> args) {
 
 TEST(QaOptions, ReadsEveryOption) {
     app::Options o = parse({"--headless", "--scene", "3", "--seconds=2.5", "--until-scene", "10", "--script", "run.qa",
-                              "--trace", "-", "--dump", "--store", "s.json", "--seed", "7", "--autoplay", "--ads",
+                              "--trace", "-", "--dump", "--store", "s.json", "--seed", "7", "--autoplay", "--passes", "3", "--ads",
                               "pelican,vista", "--assets", "A"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 3);
@@ -43,6 +43,7 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_EQ(o.store, "s.json");
     EXPECT_EQ(o.seed, 7u);
     EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.passes, 3);
     EXPECT_EQ(o.adsReady, (std::vector<std::string>{"pelican", "vista"}));
     EXPECT_EQ(o.assetsDir, "A");
 
@@ -50,6 +51,7 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_FALSE(d.headless);
     EXPECT_EQ(d.scene, 0);
     EXPECT_FALSE(d.seconds);
+    EXPECT_FALSE(d.passes);
     EXPECT_TRUE(d.adsReady.empty());
     EXPECT_TRUE(parse({"-h"}).help);
 }
@@ -66,6 +68,7 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
         {{"--seconds", "nan"}, "is not a number of seconds"},
         {{"--seconds", "1e9"}, "is not a number of seconds"},
         {{"--seed", "4294967296"}, "--seed: \"4294967296\" is not a whole number"},
+        {{"--passes", "1001"}, "--passes: \"1001\" is not a whole number"},
         {{"--ads", "pelican,,vista"}, "--ads: \"pelican,,vista\" has an empty entry"},
         {{"--dump=1"}, "--dump takes no value"},
         {{"--trace="}, "--trace needs a non-empty value"},
@@ -342,6 +345,39 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
     int lastBuilt = 0;
     while (lastBuilt < 9 && listed.contains(lastBuilt + 1)) ++lastBuilt;
     EXPECT_EQ(highestScene, lastBuilt);
+}
+
+// Passes through the closing scene: home on the first, replay on the second,
+// and the run ends when the closing scene loads for the last pass; the
+// process-wide start-ups happen once.
+TEST_F(QaRun, AutoplayPassesGoHomeThenReplayAndStopAtTheLastClosingScene) {
+    app::Options o = options();
+    o.seconds.reset();
+    o.autoplay = true;
+    o.passes = 3;
+    o.trace = (dir / "passes.jsonl").string();
+    EXPECT_EQ(app::runQa(o), 0);
+    std::istringstream lines(read(dir / "passes.jsonl"));
+    std::string line, last;
+    std::vector<int> afterClosing;
+    int closings = 0, analyticsStarts = 0, errors = 0;
+    bool wasClosing = false;
+    while (std::getline(lines, line)) {
+        auto j = nlohmann::json::parse(line);
+        last = line;
+        if (j["event"] == "error") ++errors;
+        if (j["event"] == "analytics" && j["action"] == "initialize") ++analyticsStarts;
+        if (j["event"] != "scene") continue;
+        const int index = j["index"].get<int>();
+        if (wasClosing) afterClosing.push_back(index);
+        wasClosing = index == 10;
+        if (wasClosing) ++closings;
+    }
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(closings, 3);
+    EXPECT_EQ(afterClosing, (std::vector<int>{11, 1})) << "home, then replay";
+    EXPECT_EQ(analyticsStarts, 1);
+    EXPECT_EQ(nlohmann::json::parse(last)["reason"], "finished") << last;
 }
 
 }  // namespace
