@@ -48,6 +48,21 @@ std::string nonEmpty(const std::string& option, const std::string& text) {
     return text;
 }
 
+// WxH in pixels, each side from 16 to 8192 (a phone's 2340x1080, a small 800x360).
+void screenSize(Options& o, const std::string& text) {
+    std::size_t x = text.find('x');
+    auto side = [&](const std::string& part) {
+        int v = 0;
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size() || v < 16 || v > 8192)
+            bad("--size: \"" + text + "\" is not WIDTHxHEIGHT in pixels, each from 16 to 8192");
+        return v;
+    };
+    if (x == std::string::npos) side("");
+    o.screenshotWidth = side(text.substr(0, x));
+    o.screenshotHeight = side(text.substr(x + 1));
+}
+
 using Setter = std::function<void(Options&, const std::string&)>;
 
 // Options that take a value, each with what it sets.
@@ -67,6 +82,7 @@ const std::map<std::string, Setter>& valued() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = nonEmpty("--assets", v); }},
         {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
         {"--record", [](Options& o, const std::string& v) { o.record = nonEmpty("--record", v); }},
+        {"--size", screenSize},
     };
     return table;
 }
@@ -110,6 +126,7 @@ Options parseOptions(int argc, char** argv) {
     }
     if (o.headless && o.screenshot) bad("--headless and --screenshot do not go together");
     if (o.record && (o.headless || o.screenshot)) bad("--record records a game played in the window");
+    if (o.given.count("--size") && !o.screenshot) bad("--size is the size of a --screenshot");
     return o;
 }
 
@@ -128,7 +145,8 @@ std::string usage() {
              [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
              [--passes N] [--ads LIST] [--assets DIR]
       QA run: no window, no sound, fixed 1/60 s frames of simulated time
-  jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE] [--assets DIR]
+  jamfactory --screenshot FILE [--size WxH] [--scene N] [--seconds T] [--script FILE]
+             [--autoplay] [--assets DIR]
       render the view offscreen to a PNG at the end of the run
 
 Options:
@@ -154,6 +172,8 @@ Options:
   --assets DIR       the built assets folder (default: assets/ beside the
                      binary, else the install's share/jamfactory/assets)
   --screenshot FILE  render offscreen and write a PNG
+  --size WxH         the screenshot's size in pixels (default 1280x720), the
+                     view stretched to fit it as in a window of that size
   --record FILE      in the window: write the game's pointer input, seed and
                      settings as a QA script that --headless --script replays
   --help, -h         this text

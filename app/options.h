@@ -18,6 +18,7 @@ namespace app {
 struct Options {
     bool headless = false;
     std::optional<std::string> screenshot;   // PNG path: render offscreen at the end
+    int screenshotWidth = 1280, screenshotHeight = 720;  // --size WxH, the screenshot's pixels
     int scene = 0;
     std::optional<double> seconds;
     std::optional<int> untilScene;

@@ -45,7 +45,7 @@ int renderScreenshot(const Options& given) {
             return 2;
         }
     }
-    player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight);
+    player::Offscreen target(options.screenshotWidth, options.screenshotHeight);
     if (!target.ok()) {
         std::cerr << "jamfactory: cannot make an offscreen renderer (" << target.error() << ")\n";
         return 1;
@@ -55,7 +55,7 @@ int renderScreenshot(const Options& given) {
     Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path());
     engine::Engine& engine = session.engine();
     platform.setApplicationId(engine.settings().applicationId());
-    engine.camera().setScreenSize(engine::kNativeWidth, engine::kNativeHeight);
+    engine.camera().setScreenSize(options.screenshotWidth, options.screenshotHeight);
 
     if (!options.store)
         for (auto& [key, value] : script.store) engine.store().assume(key, value);

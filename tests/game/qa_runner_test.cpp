@@ -74,6 +74,10 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
         {{"--trace="}, "--trace needs a non-empty value"},
         {{"--headless", "--screenshot", "a.png"}, "--headless and --screenshot do not go together"},
         {{"--headless", "--record", "r.qa"}, "--record records a game played in the window"},
+        {{"--screenshot", "a.png", "--size", "2340"}, "--size: \"2340\" is not WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--size", "8x360"}, "--size: \"8x360\" is not WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--size", "800x"}, "is not WIDTHxHEIGHT"},
+        {{"--size", "800x360"}, "--size is the size of a --screenshot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
