@@ -89,13 +89,13 @@ def speech_bubble(lines, w=BUBBLE_W, h=BUBBLE_H, tip=62):
     return out
 
 
-# The words of each bubble; its voice line (assets/audio/voice/) says the same. `tip` points the
-# tail at whoever speaks: the closing scene's worker stands below and to the left of its bubble.
+# The words of each bubble; its voice line (assets/audio/voice/) says the same. A scene places
+# its bubble so that the tail (or a `tip` of its own) points at whoever speaks.
 BUBBLES = {
     "bubble": {"lines": []},
     "bubble_select": {"lines": ["Pick the fruit and put", "it in its basket!"]},
     "bubble_wash": {"lines": ["Let's wash the fruit!"]},
-    "bubble_end": {"lines": ["Thank you! The jam", "is on its way!"], "tip": 14},
+    "bubble_end": {"lines": ["Thank you! The jam", "is on its way!"]},
 }
 for _name, _bubble in BUBBLES.items():
     image("common", _name, BUBBLE_W, BUBBLE_H, BUBBLE_PIVOT)(lambda b=_bubble: speech_bubble(**b))

@@ -15,11 +15,12 @@ def bg_end():
     for x, y, s, fruit in ((200, 440, 0.8, "red"), (860, 480, 0.7, "orange"), (1180, 460, 0.9, "red")):
         out += tree(x, y, s, fruit)
     out += path("M-20,500 Q640,440 1300,500 L1300,560 L-20,560 Z", "green", LINE)
-    out += rect(-10, 540, 1300, 190, "grey_dark", 0, 5)
-    out += rect(-10, 540, 1300, 12, "grey", 0, 0)
+    # A light road, so the truck's dark tyres stand out on it.
+    out += rect(-10, 540, 1300, 190, "grey", 0, 5)
+    out += rect(-10, 540, 1300, 12, "grey_light", 0, 0)
     for x in range(20, 1280, 140):
         out += rect(x, 628, 80, 14, "white", 7, 0, fill_opacity=0.9)
-    out += rect(-10, 700, 1300, 30, "grey", 0, LINE)
+    out += rect(-10, 700, 1300, 30, "grey_dark", 0, LINE)
     for x in range(30, 1280, 100):
         out += flower(x, 520 + (x % 3) * 6, "yellow" if x % 200 else "pink")
     return out
@@ -57,11 +58,11 @@ def truck():
 
 @image("end", "tyre", 102, 102)
 def tyre():
-    out = circle(51, 51, 46, "grey_dark", LINE)
+    out = circle(51, 51, 46, "ink", LINE)
     for i in range(12):
         a = math.radians(i * 30)
-        out += line(51 + 40 * math.cos(a), 51 + 40 * math.sin(a), 51 + 45 * math.cos(a), 51 + 45 * math.sin(a),
-                    "ink", 4)
+        out += line(51 + 38 * math.cos(a), 51 + 38 * math.sin(a), 51 + 44 * math.cos(a), 51 + 44 * math.sin(a),
+                    "grey_dark", 4)
     out += circle(51, 51, 26, "grey_light", DETAIL)
     spokes = ""
     for i in range(5):
