@@ -45,7 +45,9 @@ TEST_P(TapSounds, EveryTapOfAnEnabledButtonSounds) {
     for (const auto& e : s.h.find("sound", {{"action", "play"}}, mark)) heard.insert(e.t);
     std::set<std::string> silent;
     auto taps = s.h.find("tap", {}, mark);
-    if (hasButtons) EXPECT_FALSE(taps.empty()) << "nothing was tapped in scene " << index;
+    if (hasButtons) {
+        EXPECT_FALSE(taps.empty()) << "nothing was tapped in scene " << index;
+    }
     for (const auto& e : taps) {
         if (!heard.count(e.t)) silent.insert(e.fields["name"].get<std::string>());
     }
