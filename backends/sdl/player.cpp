@@ -63,6 +63,9 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Turned and scaled pictures are filtered, so their edges stay smooth; our
+    // own textures ask for it too (Textures), this covers any SDL makes.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 #if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
     // On the desktop the software renderer draws every scene well inside a
     // frame (docs/benchmarks.md); asking for it, and for the window's own

@@ -1,7 +1,8 @@
 // Every built scene (from the scene list, so a new scene is covered as soon as
 // it is listed), played by the autoplay player to its end: nothing the player
-// can tap or drag, and no hint, reaches under the top banner; whatever is
-// parked outside the view when the scene starts or ends is wholly outside it.
+// can tap or drag, and no hint, reaches under the top banner; a held object
+// is drawn above any dialogue bubble; whatever is parked outside the view
+// when the scene starts or ends is wholly outside it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -50,6 +51,18 @@ std::vector<std::string> underTheBanner(engine::Engine& e) {
     return out;
 }
 
+// A dialogue bubble drawn above the object the finger holds.
+std::vector<std::string> overTheHeld(engine::Engine& e, const std::string& held) {
+    std::vector<std::string> out;
+    engine::Object* h = e.scene().tryFind(held);
+    if (!h || !h->sprite() || !h->getComponent<game::DragController>()) return out;
+    for (engine::Object* o : e.scene().objects())
+        if (o->name().starts_with("msgDialouge") && drawn(*o) && o->sprite()->order() >= h->sprite()->order())
+            out.push_back(o->name() + " (order " + std::to_string(o->sprite()->order()) + ") is drawn over the held " +
+                          held + " (order " + std::to_string(h->sprite()->order()) + ")");
+    return out;
+}
+
 // Drawn sprites whose centre is outside the view but that show a part inside it.
 std::vector<std::string> halfParked(engine::Engine& e) {
     engine::Rect view = e.camera().view();
@@ -90,15 +103,22 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
     // A player that has finished (the closing scene, a next scene not built) taps no more;
     // the scene's own choreography still plays on for a while.
     long lastFrame = 200 * 60;
+    std::string held;
     for (long f = 0; f < lastFrame; ++f) {
         player.beforeStep();
+        std::size_t mark = s.h.mark();
         s.h.step();
+        for (const auto& ev : s.h.find("press", {}, mark)) held = ev.fields["name"].get<std::string>();
+        if (!s.h.find("release", {}, mark).empty()) held.clear();
         if (s.h.scene().index() != index) break;
         // Where the scene's last frame leaves what it parked.
         parked = halfParked(s.h.engine());
         if (player.stuck()) break;
         if (player.finished() && lastFrame == 200 * 60) lastFrame = f + 20 * 60;
-        for (const auto& fault : underTheBanner(s.h.engine())) {
+        std::vector<std::string> faults = underTheBanner(s.h.engine());
+        if (!held.empty())
+            for (auto& fault : overTheHeld(s.h.engine(), held)) faults.push_back(std::move(fault));
+        for (const auto& fault : faults) {
             std::string name = fault.substr(0, fault.find(' '));
             if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
             seen.push_back(name);
