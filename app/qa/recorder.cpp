@@ -1,7 +1,6 @@
 #include "app/qa/recorder.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include "app/qa/script.h"
@@ -53,17 +52,24 @@ Recorder::~Recorder() {
     if (!out_) return;
     engine_->input().divert({});
     // The replay lasts as many frames as the game did.
-    if (engine_->frame() > 0) {
-        char seconds[40];
-        auto [end, ec] = std::to_chars(seconds, seconds + sizeof seconds, static_cast<double>(engine_->frame()) / 60.0);
-        line("seconds " + std::string(seconds, end));
-    }
+    if (std::string length = lengthLine(); !length.empty()) line(length);
     std::fclose(out_);
+}
+
+std::string Recorder::lengthLine() const {
+    if (engine_->frame() == 0) return {};
+    return "seconds " + exactText(static_cast<double>(engine_->frame()) / 60.0);
+}
+
+std::string Recorder::script() const {
+    std::string length = lengthLine();
+    return length.empty() ? text_ : text_ + length + "\n";
 }
 
 void Recorder::line(const std::string& text) {
     if (!error_.empty()) return;
     ++lines_;
+    text_ += text + "\n";
     if (std::fputs((text + "\n").c_str(), out_) < 0 || std::fflush(out_) != 0) error_ = std::strerror(errno);
 }
 
@@ -71,7 +77,9 @@ void Recorder::beforeStep() {
     if (!out_ || queue_.empty()) return;
     Change change = queue_.front();
     queue_.pop_front();
-    ScriptStep step{.kind = stepKind(change.kind), .at = engine_->time()};
+    ScriptStep step{};
+    step.kind = stepKind(change.kind);
+    step.at = engine_->time();
     if (change.kind != engine::PointerChange::Up) step.point = engine_->camera().screenToWorld({change.screen.x, change.screen.y, 0}).xy();
     line(scriptLine(step));
     step.line = lines_;

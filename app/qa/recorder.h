@@ -40,6 +40,8 @@ public:
     const std::string& error() const { return error_; }
     // Before every engine step: this frame's pointer change, to the game and the script.
     void beforeStep();
+    // The script so far, ending with the game's length up to now (the browser offers it as a download).
+    std::string script() const;
 
 private:
     struct Change {
@@ -47,11 +49,13 @@ private:
         engine::Vec2 screen;
     };
     void line(const std::string& text);
+    std::string lengthLine() const;  // "seconds T", or empty before the first frame
 
     engine::Engine* engine_;
     std::FILE* out_ = nullptr;
     std::string error_;
     int lines_ = 0;
+    std::string text_;
     std::deque<Change> queue_;
 };
 

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -149,12 +152,17 @@ void parseSetting(const Line& l, Script& script) {
     script.settings.emplace_back(option, l.word(1));
 }
 
-// Shortest text that reads back as the same number.
+// Fewest digits that read back as the same number (the standard library of
+// the browser build has no to_chars for floating point).
 template <class Number>
 std::string exact(Number v) {
     char buffer[40];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, end);
+    for (int digits = 1;; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(v));
+        Number back = std::is_same_v<Number, float> ? static_cast<Number>(std::strtof(buffer, nullptr))
+                                                    : static_cast<Number>(std::strtod(buffer, nullptr));
+        if (back == v || digits >= 17) return buffer;
+    }
 }
 
 }  // namespace
@@ -203,6 +211,8 @@ nlohmann::ordered_json inputFields(const ScriptStep& s) {
     if (placed) fields["position"] = {tidy(s.point.x), tidy(s.point.y)};
     return fields;
 }
+
+std::string exactText(double v) { return exact(v); }
 
 std::string scriptLine(const ScriptStep& s) {
     std::string line = "at " + exact(s.at) + " " + kindName(s.kind);

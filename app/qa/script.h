@@ -73,6 +73,8 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
 nlohmann::ordered_json inputFields(const ScriptStep& step);
 // The script line of a press, move or release at `at`, written so that it reads back exactly.
 std::string scriptLine(const ScriptStep& step);
+// A number in the fewest digits that read back as exactly that number.
+std::string exactText(double v);
 
 // Feeds a script to the engine. A step starts on the first frame that
 // begins at or after its time and after the step before it has ended; each

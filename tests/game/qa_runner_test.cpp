@@ -185,12 +185,17 @@ TEST(QaScript, SettingsApplyUnlessTheCommandLineGivesThem) {
 // The recorder writes lines that read back as the very same step.
 TEST(QaScript, WrittenLinesReadBackExactly) {
     using K = app::ScriptStep::Kind;
-    const app::ScriptStep steps[] = {
-        {.kind = K::Press, .at = 4.650000242516398, .point = {0.1f, -0.5511112f}},
-        {.kind = K::Move, .at = 1.0 / 3, .point = {-5.6888885f, 3.2f}},
-        {.kind = K::Release, .at = 86399.98333333333},
+    struct Case { K kind; double at; engine::Vec2 point; };
+    const Case cases[] = {
+        {K::Press, 4.650000242516398, {0.1f, -0.5511112f}},
+        {K::Move, 1.0 / 3, {-5.6888885f, 3.2f}},
+        {K::Release, 86399.98333333333, {}},
     };
-    for (const app::ScriptStep& step : steps) {
+    for (const Case& c : cases) {
+        app::ScriptStep step{};
+        step.kind = c.kind;
+        step.at = c.at;
+        step.point = c.point;
         std::string line = app::scriptLine(step);
         SCOPED_TRACE(line);
         auto back = app::parseScript(line, "rec.qa").steps;
