@@ -59,6 +59,8 @@ void Session::step() {
     engine_->step(player::FrameClock::kStep);
 }
 
+std::string Session::recording() const { return recorder_ ? recorder_->script() : std::string(); }
+
 Session::~Session() {
     if (trace_) engine_->events().emit("end", {{"reason", "closed"}, {"frames", engine_->frame()}});
     recorder_.reset();

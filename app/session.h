@@ -38,6 +38,8 @@ public:
     engine::Engine& engine() override { return *engine_; }
     // One fixed frame: the autoplay player's input first (when it plays), then the engine.
     void step() override;
+    // Under --record: the script recorded so far (empty otherwise).
+    std::string recording() const;
 
 private:
     std::unique_ptr<TraceWriter> trace_;  // outlives the engine: its shutdown is traced too

@@ -1,11 +1,12 @@
 // The game in a browser page. The browser owns the loop: each animation
 // frame runs one pass of the desktop's own player (events, fixed 1/60 s
 // steps, drawing) and returns. What differs is here and in browser.cpp: the
-// store folder lives in IndexedDB and is written back after every store
-// write, the game waits for that folder to be read before it starts, and a
-// hidden tab pauses the clock and the sound at once (a hidden tab gets no
-// frames to notice it in). Focus lost to another window pauses as on the
-// desktop: SDL reports the page's blur and focus as the window's focus.
+// store folder lives in IndexedDB, and every store write merges by key with
+// what other tabs wrote there before it is written back; the game waits for
+// that folder to be read before it starts; a hidden tab pauses the clock and
+// the sound at once (a hidden tab gets no frames to notice it in). Focus lost
+// to another window pauses as on the desktop: SDL reports the page's blur and
+// focus as the window's focus.
 #include <emscripten.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/scene_packs.h"
+#include "app/session.h"
 #include "app/window.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/player.h"
@@ -23,33 +25,43 @@
 
 namespace {
 
-std::unique_ptr<player::Player> game;
+std::unique_ptr<player::Player> gamePlayer;
+app::Session* session = nullptr;  // the game the player plays
 bool storeRead = false;
 bool firstFrame = true;
 
-bool running() { return game && game->ready(); }
+bool running() { return gamePlayer && gamePlayer->ready(); }
 
 bool start() {
     app::Options options;
     options.assetsDir = "/assets";
-    game = std::make_unique<player::Player>(app::windowGame(options));
-    if (!game->ready()) return false;
-    engine::Engine& e = game->engine();
-    e.store().onWritten(web::syncStore);
+    // In test mode the game is recorded, so that a tester can hand it over as a QA script.
+    if (web::testMode()) options.record = "/tmp/jamfactory-game.qa";
+    gamePlayer = std::make_unique<player::Player>([options](player::SdlPlatform& platform) {
+        std::unique_ptr<player::Game> made = app::windowGame(options)(platform);
+        session = static_cast<app::Session*>(made.get());
+        return made;
+    });
+    if (!gamePlayer->ready()) return false;
+    engine::Engine& e = gamePlayer->engine();
+    e.store().deferWrites([] {
+        engine::Engine& e = gamePlayer->engine();
+        web::writeStore(e.config().storeFile.parent_path(), e.config().storeFile, [] { gamePlayer->engine().store().flush(); });
+    });
     // Later scenes' art arrives in packs while the first scenes play.
     e.setLoadGate([dir = options.assetsDir](int index) { return app::scenePacksReady(dir, index); });
     if (web::testMode()) e.events().listen([](const engine::Event& ev) { web::publishEvent(ev.toJsonLine()); });
-    web::watchTab([](bool hidden) { game->setAway(hidden); });
+    web::watchTab([](bool hidden) { gamePlayer->setAway(hidden); });
     return true;
 }
 
 void frame() {
     if (!storeRead) return;
-    if (!game && !start()) {
+    if (!gamePlayer && !start()) {
         emscripten_cancel_main_loop();
         return;
     }
-    game->frame();
+    gamePlayer->frame();
     if (firstFrame) {
         firstFrame = false;
         web::firstFrameShown();
@@ -63,8 +75,8 @@ void frame() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* jf_test_locate(const char* name) {
     static std::string answer;
     answer = "null";
-    if (!running() || !web::testMode() || !game->engine().hasScene()) return answer.c_str();
-    engine::Engine& e = game->engine();
+    if (!running() || !web::testMode() || !gamePlayer->engine().hasScene()) return answer.c_str();
+    engine::Engine& e = gamePlayer->engine();
     engine::Object* object = e.scene().tryFind(name);
     if (object && object->sprite()) {
         engine::Vec2 at = e.camera().worldToScreen(object->sprite()->bounds().centre());
@@ -75,7 +87,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* jf_test_locate(const char* name) {
 
 // Test mode: whether an advert's full-screen card is up (it takes every press until closed).
 extern "C" EMSCRIPTEN_KEEPALIVE int jf_test_blocking() {
-    return running() && web::testMode() && game->engine().overlays().blocking() ? 1 : 0;
+    return running() && web::testMode() && gamePlayer->engine().overlays().blocking() ? 1 : 0;
 }
 
 // Test mode: the game clock as {"paused":0|1,"frame":N}, "null" before the game runs. The
@@ -84,8 +96,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* jf_test_clock() {
     static std::string answer;
     answer = "null";
     if (!running() || !web::testMode()) return answer.c_str();
-    engine::Engine& e = game->engine();
+    engine::Engine& e = gamePlayer->engine();
     answer = "{\"paused\":" + std::to_string(e.paused() ? 1 : 0) + ",\"frame\":" + std::to_string(e.frame()) + "}";
+    return answer.c_str();
+}
+
+// Test mode: the game so far as a QA script (seed, settings, the store it started from, the
+// pointer input and the length up to now), which the page offers as a download.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* jf_test_recording() {
+    static std::string answer;
+    answer = running() && web::testMode() && session ? session->recording() : std::string();
     return answer.c_str();
 }
 
@@ -93,7 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* jf_test_clock() {
 // returns what the store holds (-1 when nothing). The test checks that a write survives a reload.
 extern "C" EMSCRIPTEN_KEEPALIVE int jf_test_store(const char* key, int value) {
     if (!running() || !web::testMode()) return -1;
-    engine::Store& store = game->engine().store();
+    engine::Store& store = gamePlayer->engine().store();
     if (value >= 0) store.set(key, value);
     return store.has(key) ? store.get(key) : -1;
 }

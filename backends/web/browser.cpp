@@ -7,6 +7,7 @@
 namespace {
 
 void (*storeReady)() = nullptr;
+void (*storeMerge)() = nullptr;
 void (*tabChanged)(bool hidden) = nullptr;
 
 // Runs inside SDL's visibilitychange handler, not from the event queue.
@@ -32,11 +33,56 @@ EM_JS(void, jsMountStore, (const char* path), {
     });
 });
 
-EM_JS(void, jsSyncStore, (), {
-    FS.syncfs(false, function(err) {
-        if (err) console.error('store: cannot write to IndexedDB: ' + err);
-        else if (typeof Module['onStoreSynced'] === 'function') Module['onStoreSynced']();
-    });
+// Tabs of one origin share the IndexedDB copy of the folder but each has its own copy in memory,
+// so a write takes the store file as IndexedDB holds it now (another tab may have written it),
+// merges this tab's keys into it and writes the folder back, one tab at a time (a Web Lock).
+EM_JS(void, jsWriteStore, (const char* mountPath, const char* filePath), {
+    var mount = UTF8ToString(mountPath);
+    var file = UTF8ToString(filePath);
+    if (Module['jfStoreBusy']) {
+        Module['jfStoreAgain'] = true;
+        return;
+    }
+    Module['jfStoreBusy'] = true;
+    var pull = function() {
+        return new Promise(function(resolve) {
+            IDBFS.getDB(mount, function(err, db) {
+                if (err) {
+                    console.error('store: cannot open IndexedDB for ' + mount + ': ' + err);
+                    return resolve();
+                }
+                var files = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME);
+                IDBFS.loadRemoteEntry(files, file, function(err, entry) {
+                    if (err) console.error('store: cannot read ' + file + ' from IndexedDB: ' + err);
+                    if (err || !entry) return resolve();
+                    IDBFS.storeLocalEntry(file, entry, function(err) {
+                        if (err) console.error('store: cannot bring ' + file + ' up to date: ' + err);
+                        resolve();
+                    });
+                });
+            });
+        });
+    };
+    var push = function() {
+        return new Promise(function(resolve) {
+            FS.syncfs(false, function(err) {
+                if (err) console.error('store: cannot write to IndexedDB: ' + err);
+                else if (typeof Module['onStoreSynced'] === 'function') Module['onStoreSynced']();
+                resolve();
+            });
+        });
+    };
+    var rounds = async function() {
+        do {
+            Module['jfStoreAgain'] = false;
+            await pull();
+            _jf_store_merge();
+            await push();
+        } while (Module['jfStoreAgain']);
+        Module['jfStoreBusy'] = false;
+    };
+    if (navigator.locks) navigator.locks.request('jamfactory-store', rounds);
+    else rounds();
 });
 
 EM_JS(int, jsTestMode, (), {
@@ -61,6 +107,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void jf_store_mounted() {
     }
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void jf_store_merge() {
+    if (storeMerge) storeMerge();
+}
+
 namespace web {
 
 void mountStore(const std::filesystem::path& dir, void (*ready)()) {
@@ -70,7 +120,10 @@ void mountStore(const std::filesystem::path& dir, void (*ready)()) {
     jsMountStore(dir.string().c_str());
 }
 
-void syncStore() { jsSyncStore(); }
+void writeStore(const std::filesystem::path& dir, const std::filesystem::path& file, void (*merge)()) {
+    storeMerge = merge;
+    jsWriteStore(dir.string().c_str(), file.string().c_str());
+}
 
 void watchTab(void (*changed)(bool hidden)) {
     tabChanged = changed;

@@ -4,7 +4,8 @@
 // first touch, click or key by SDL itself (emscripten's autoResumeAudioContext,
 // linked in by cmake/web.cmake).
 //
-//   web::mountStore(dir, [] { ... });   // later: engine.store().onWritten(web::syncStore);
+//   web::mountStore(dir, [] { ... });
+//   store.deferWrites([] { web::writeStore(dir, file, [] { store.flush(); }); });
 #pragma once
 
 #include <filesystem>
@@ -15,9 +16,13 @@ namespace web {
 // Mounts IndexedDB at `dir` and reads what an earlier visit saved into it;
 // `ready` runs once that is done (or failed, with a console message).
 void mountStore(const std::filesystem::path& dir, void (*ready)());
-// Writes the folder back to IndexedDB: a file written in the browser
-// persists nothing until this runs.
-void syncStore();
+// Writes the store back by key: under a lock shared by the page's tabs it
+// brings `file` (in the mounted `dir`) up to date from IndexedDB, where
+// another tab may have written it, runs `merge` (the store's flush, which
+// merges this tab's keys into the file) and writes the folder back to
+// IndexedDB; a file written in the browser persists nothing until then. A
+// request while a write runs makes one more round after it.
+void writeStore(const std::filesystem::path& dir, const std::filesystem::path& file, void (*merge)());
 
 // Calls `changed` with true when the tab is hidden and false when it shows
 // again, from inside the browser's own handler: a hidden tab gets no frames

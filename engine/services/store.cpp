@@ -251,7 +251,6 @@ bool Store::flush() {
     lock.sync();
     values_ = std::move(merged);
     pending_.clear();
-    if (onWritten_) onWritten_();
     return true;
 }
 

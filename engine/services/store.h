@@ -42,8 +42,6 @@ public:
     std::int32_t get(const std::string& key, std::int32_t fallback = 0) const;
     void set(const std::string& key, std::int32_t value);  // "store" event; "error" if not written
     const std::map<std::string, std::int32_t>& values() const { return values_; }
-    // Called by the backend after every successful write (the browser syncs its file system).
-    void onWritten(std::function<void()> hook) { onWritten_ = std::move(hook); }
 
     // For a backend whose file system must be brought up to date before a
     // write (the browser's copy of IndexedDB): set() then only asks for a
@@ -68,7 +66,6 @@ private:
     std::map<std::string, std::int32_t> values_;
     std::set<std::string> pending_;              // set here, not yet in the file
     std::optional<std::string> memoryOnly_;      // why the file is not touched this run
-    std::function<void()> onWritten_;
     std::function<void()> requestFlush_;
 };
 

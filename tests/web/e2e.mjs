@@ -2,11 +2,13 @@
 // first production scene loads, the first apple is dragged into its basket with real pointer
 // events and the second one by touch, a second finger resting meanwhile. The page is opened with ?test=1, so the game appends its trace to Module.jfTrace and
 // answers where an object is drawn (jf_test_locate), whether an advert card is up, whether the
-// game clock runs (jf_test_clock) and what the store holds (jf_test_store); the last step
-// reloads the page to see that the store persisted.
+// game clock runs (jf_test_clock) and what the store holds (jf_test_store). The game so far is
+// downloaded as a QA script from the test mode's link and checked against the trace; two tabs
+// write different keys of the store and both survive; the last step reloads the page to see
+// that the store persisted.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/e2e.mjs
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -23,7 +25,9 @@ const browser = await chromium.launch({ executablePath: browserPath, headless: t
 const problems = [];
 const figures = {};
 try {
-  const page = await browser.newPage({ viewport: VIEW });
+  // One context for every tab: tabs of one origin share its IndexedDB, as a person's browser does.
+  const context = await browser.newContext({ viewport: VIEW, acceptDownloads: true });
+  const page = await context.newPage();
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
@@ -244,6 +248,47 @@ try {
     if (seen.hidden !== 1 || seen.shown !== 0) throw new Error(`hiding the tab: paused ${seen.hidden}, showing it again: paused ${seen.shown}`);
     await page.waitForFunction((f) => JSON.parse(Module.ccall('jf_test_clock', 'string', [], [])).frame > f,
       (await clock()).frame, { timeout: 2000, polling: 50 });
+  });
+
+  await step('the game so far downloads as a QA script', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), page.click('#record')]);
+    const script = readFileSync(await download.path(), 'utf8');
+    writeFileSync(join(shots, 'jamfactory-game.qa'), script);
+    const lines = script.split('\n');
+    for (const setting of [/^seed 20261222$/, /^scene 0$/, /^seconds [0-9.]+$/]) {
+      if (!lines.some((l) => setting.test(l))) throw new Error(`the script has no line ${setting}: ${script.slice(0, 300)}`);
+    }
+    // Every input the game took is a line of the script, and its trace event names that line.
+    const inputs = (await trace()).filter((e) => e.event === 'input');
+    const recorded = lines.filter((l) => /^at [0-9.e+-]+ (press|move|release)\b/.test(l));
+    if (inputs.length === 0 || recorded.length < inputs.length) throw new Error(`${inputs.length} inputs traced, ${recorded.length} lines recorded`);
+    for (const e of inputs) {
+      const words = lines[e.line - 1].split(' ');
+      if (words[0] !== 'at' || words[2] !== e.action) throw new Error(`input of line ${e.line} (${e.action}) reads "${lines[e.line - 1]}"`);
+    }
+    if (!inputs.some((e) => e.action === 'press') || !inputs.some((e) => e.action === 'move')) throw new Error('no press or move was recorded');
+  });
+
+  await step('two tabs on one store keep each other\'s keys', async () => {
+    const write = (p, key, value) =>
+      p.evaluate(([k, v]) => Module.ccall('jf_test_store', 'number', ['string', 'number'], [k, v]), [key, value]);
+    const synced = async (p, fn) => {
+      await p.evaluate(() => { window.jfSynced = false; Module.onStoreSynced = () => { window.jfSynced = true; }; });
+      await fn();
+      await p.waitForFunction(() => window.jfSynced === true, null, { timeout: 5000 });
+    };
+    // The second tab reads the store before the first writes to it.
+    const other = await context.newPage();
+    await other.goto(`${url}?test=1`);
+    await other.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
+    await synced(page, () => write(page, 'tabOne', 1));
+    await synced(other, () => write(other, 'tabTwo', 2));
+    await other.close();
+    await page.reload();
+    await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
+    const one = await write(page, 'tabOne', -1);
+    const two = await write(page, 'tabTwo', -1);
+    if (one !== 1 || two !== 2) throw new Error(`after both tabs wrote, the store holds tabOne ${one} and tabTwo ${two}`);
   });
 
   await step('a store write survives a reload', async () => {
