@@ -20,7 +20,7 @@ class Catalogue;
 class ComponentRegistry;
 class Engine;
 class Scene;
-struct Settings;
+class Settings;
 
 struct SceneError : std::runtime_error {
     using std::runtime_error::runtime_error;
