@@ -44,7 +44,7 @@ struct ScriptStep {
     enum class Kind { Tap, DragTo, DragOnto, Press, Move, Release };
     Kind kind;
     double at = 0;             // simulated seconds
-    std::string name, target;  // tap/drag object; drag target object
+    std::string name{}, target{};  // tap/drag object; drag target object
     engine::Vec2 point{};      // press/move/drag-to, world coordinates
     double over = kDefaultDragSeconds;
     int line = 0;
