@@ -32,8 +32,10 @@ def bg_pack():
         out += tube(f"M{x},58 L{x},84", "grey_dark", 6)
         out += path(f"M{x - 28},112 Q{x - 28},84 {x},84 Q{x + 28},84 {x + 28},112 Z", "yellow")
         out += ellipse(x, 116, 18, 6, "yellow_light", 0, fill_opacity=0.9)
-    # The floor marking where the packed cartons stand.
-    out += rect(40, 612, 620, 84, "yellow", 8, 0, fill_opacity=0.25)
+    # The pallet the packed cartons stand on, as in the loading yard.
+    out += rect(10, 696, 650, 12, "brown_light", 3)
+    for x in range(18, 640, 102):
+        out += rect(x, 708, 24, 12, "brown_dark", 2)
     return out
 
 
