@@ -37,6 +37,11 @@ bool start() {
     options.assetsDir = "/assets";
     // In test mode the game is recorded, so that a tester can hand it over as a QA script.
     if (web::testMode()) options.record = "/tmp/jamfactory-game.qa";
+    // A test may let the autoplay player play, from a scene of its choosing.
+    if (web::testMode()) {
+        options.autoplay = web::queryNumber("autoplay", 0) == 1;
+        options.scene = web::queryNumber("scene", 0);
+    }
     gamePlayer = std::make_unique<player::Player>([options](player::SdlPlatform& platform) {
         std::unique_ptr<player::Game> made = app::windowGame(options)(platform);
         session = static_cast<app::Session*>(made.get());

@@ -89,6 +89,11 @@ EM_JS(int, jsTestMode, (), {
     return new URLSearchParams(window.location.search).get('test') === '1' ? 1 : 0;
 });
 
+EM_JS(int, jsQueryNumber, (const char* key, int fallback), {
+    const text = new URLSearchParams(window.location.search).get(UTF8ToString(key));
+    return text !== null && /^[0-9]{1,4}$/.test(text) ? parseInt(text, 10) : fallback;
+});
+
 EM_JS(void, jsPublish, (const char* line), {
     (Module['jfTrace'] = Module['jfTrace'] || []).push(JSON.parse(UTF8ToString(line)));
 });
@@ -134,6 +139,8 @@ bool testMode() {
     static const bool on = jsTestMode() != 0;
     return on;
 }
+
+int queryNumber(const char* key, int fallback) { return jsQueryNumber(key, fallback); }
 
 void publishEvent(const std::string& jsonLine) { jsPublish(jsonLine.c_str()); }
 

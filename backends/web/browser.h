@@ -31,6 +31,9 @@ void watchTab(void (*changed)(bool hidden));
 
 // True when the page was opened with ?test=1.
 bool testMode();
+// A whole number from the page's address (?test=1&autoplay=1&scene=9), or
+// `fallback` when it is absent or not a whole number.
+int queryNumber(const char* key, int fallback);
 // Test mode: one trace line appended to Module.jfTrace.
 void publishEvent(const std::string& jsonLine);
 // Tells the page that the first frame is on screen (it hides the loading indicator).
