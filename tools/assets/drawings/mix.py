@@ -68,7 +68,7 @@ def mixer_window():
 @image("mix", "mixer_chute", 300, 110)
 def mixer_chute():
     # The slide the pieces run down from the tipped basket into the mouth, from its low end
-    # (12, 90) to its high end (288, 20); its front wall hides the lower half of the pieces.
+    # (12, 90) to its high end (288, 20); the pieces slide on top of it, in view.
     back = "M8,78 L284,8 L292,18 L16,88 Z"
     out = path(back, "grey_dark")
     trough = "M8,86 L288,16 Q296,14 296,24 L294,34 Q292,42 284,44 L22,104 Q10,106 8,96 Z"
