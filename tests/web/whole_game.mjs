@@ -41,7 +41,7 @@ try {
   // Waits for each scene in turn and shoots it 2.5 s after it loads (the splash sooner: it lasts 2.2 s).
   const playThrough = async (scenes, prefix) => {
     for (const index of scenes) {
-      await page.waitForFunction((i) => Module.jfTrace.some((e) => e.event === 'scene' && e.index === i), index,
+      await page.waitForFunction((i) => ((window.Module && Module.jfTrace) || []).some((e) => e.event === 'scene' && e.index === i), index,
         { timeout: 240000, polling: 200 });
       await page.waitForTimeout(index === 0 ? 700 : 2500);
       await page.screenshot({ path: join(shots, `${prefix}-scene${index}.png`) });
