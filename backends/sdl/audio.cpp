@@ -16,7 +16,11 @@ constexpr int kChannels = 32;
 }
 
 SdlMixer::SdlMixer(std::filesystem::path audioDir, const engine::Catalogue& catalogue, Reporter report)
-    : audioDir_(std::move(audioDir)), catalogue_(&catalogue), report_(std::move(report)) {
+    : audioDir_(std::move(audioDir)), catalogue_(&catalogue), report_(std::move(report)) {}
+
+void SdlMixer::openDevice() {
+    if (open_ || tried_) return;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         if (report_) report_(std::string("no audio device (") + SDL_GetError() + "); playing without sound");
         return;

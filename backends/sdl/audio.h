@@ -44,14 +44,17 @@ public:
     virtual void pause(bool on) = 0;
 };
 
-// SDL2_mixer. Opening the device may fail (a machine with no sound card):
-// that is reported once and every play is silent.
+// SDL2_mixer. The device is opened by openDevice(), which the window calls
+// once its first frame is shown. Opening may fail (a machine with no sound
+// card): that is reported once and every play is silent.
 class SdlMixer : public Mixer {
 public:
     using Reporter = std::function<void(const std::string&)>;
     SdlMixer(std::filesystem::path audioDir, const engine::Catalogue& catalogue, Reporter report);
     ~SdlMixer() override;
+    void openDevice();
     bool open() const { return open_; }
+    bool tried() const { return tried_; }
 
     int play(const std::string& clip, bool loop, float volume) override;
     void stop(int handle) override;
@@ -65,6 +68,7 @@ private:
     const engine::Catalogue* catalogue_;
     Reporter report_;
     bool open_ = false;
+    bool tried_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::vector<std::uint32_t> generation_;  // per channel, so a reused channel is not mistaken for an old sound
 };

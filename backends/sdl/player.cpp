@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 #include <SDL.h>
 
 #include "backends/sdl/audio.h"
 #include "backends/sdl/frame_clock.h"
+#include "backends/sdl/frame_pacer.h"
 #include "backends/sdl/input_bridge.h"
 #include "backends/sdl/lifecycle.h"
 #include "backends/sdl/platform.h"
@@ -26,11 +28,35 @@ constexpr bool kPacesItself = false;
 constexpr bool kCanQuit = true;
 constexpr bool kPacesItself = true;
 #endif
+
+// A desktop with a graphics card draws through it; elsewhere the frame is
+// painted straight into the window's own pixels. SDL_RENDER_DRIVER in the
+// environment asks for an SDL renderer by name.
+bool wantsSdlRenderer() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    if (const char* driver = SDL_getenv("SDL_RENDER_DRIVER"); driver && *driver) return true;
+#ifdef __linux__
+    // A render node is what a GPU driver gives; without one SDL's GL would run on the CPU.
+    std::error_code ec;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (node.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+#endif
+}
+
+double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
 }  // namespace
 
 struct Player::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
+    SDL_Surface* staging = nullptr;  // painted, then converted into a window of another pixel format
     SdlPlatform platform;
     std::unique_ptr<Game> session;
     std::unique_ptr<Renderer> renderer;
@@ -40,8 +66,8 @@ struct Player::Impl {
     FrameClock clock;
     std::unique_ptr<Lifecycle> life;
     Uint64 last = 0;
+    FramePacer pacer;
     bool videoUp = false;
-    bool vsync = false;
 
     ~Impl() {
         life.reset();
@@ -49,10 +75,28 @@ struct Player::Impl {
         mixer.reset();
         renderer.reset();
         session.reset();  // the store is written on every change; nothing is left to save
+        if (staging) SDL_FreeSurface(staging);
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
         if (window) SDL_DestroyWindow(window);
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
+    }
+
+    // The surface to paint this frame into (the window's own when it can be).
+    SDL_Surface* paintTarget() {
+        SDL_Surface* own = SDL_GetWindowSurface(window);
+        if (!own || Renderer::canPaint(own->format->format)) return own;
+        if (!staging || staging->w != own->w || staging->h != own->h) {
+            if (staging) SDL_FreeSurface(staging);
+            staging = SDL_CreateRGBSurfaceWithFormat(0, own->w, own->h, 32, SDL_PIXELFORMAT_XRGB8888);
+        }
+        return staging;
+    }
+
+    void present() {
+        if (sdlRenderer) return SDL_RenderPresent(sdlRenderer);
+        if (staging) SDL_BlitSurface(staging, nullptr, SDL_GetWindowSurface(window), nullptr);
+        SDL_UpdateWindowSurface(window);
     }
 };
 
@@ -66,47 +110,58 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     // Turned and scaled pictures are filtered, so their edges stay smooth; our
     // own textures ask for it too (Textures), this covers any SDL makes.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
-    // On the desktop the software renderer draws every scene well inside a
-    // frame (docs/benchmarks.md); asking for it, and for the window's own
-    // framebuffer, keeps SDL from loading a GL driver stack that costs about
-    // 100 MB and a good part of the start-up. SDL_RENDER_DRIVER still wins.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "jamfactory: no display to open a window on (" << SDL_GetError()
-                  << "); run with --headless to play without one\n";
-        return;
-    }
-    m.videoUp = true;
-    if (!driverShowsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
-        std::cerr << "jamfactory: no display to open a window on; run with --headless to play without one\n";
-        return;
-    }
-    m.window = SDL_CreateWindow("Jam Factory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
-                                engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (m.window) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!m.window || !m.sdlRenderer) {
-        std::cerr << "jamfactory: cannot open a window (" << SDL_GetError()
-                  << "); run with --headless to play without one\n";
-        return;
-    }
-    SDL_SetWindowMinimumSize(m.window, 320, 180);
-    SDL_RendererInfo info{};
-    m.vsync = SDL_GetRendererInfo(m.sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-
+    bool sdlRenderer = wantsSdlRenderer();
+    // Painting needs only the window's own framebuffer: SDL would otherwise
+    // load a GL driver stack for it, about 100 MB and a good part of the start-up.
+    if (!sdlRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m.session = start(m.platform);
     engine::Engine& engine = m.session->engine();
     m.platform.setApplicationId(engine.settings().applicationId());
     // A long session would otherwise keep every event it ever saw.
     engine.events().setRecording(false);
-
     auto warn = [&engine](const std::string& message) { engine.log(engine::LogLevel::Warning, message); };
     std::filesystem::path assets = engine.config().assetsDir;
-    // The software renderer draws into the window's own pixels: opaque art is kept in their format.
-    Uint32 format = (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(m.window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
-    m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn, format);
+    // The first scene's art is read on a worker while SDL reaches the display.
+    if (!sdlRenderer) {
+        m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), assets / "art", warn);
+        m.renderer->prepare(engine);
+    }
+    auto noDisplay = [&m](const std::string& why) {
+        std::cerr << "jamfactory: " << why << "; run with --headless to play without one\n";
+        m.renderer.reset();
+        m.session.reset();
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        noDisplay(std::string("no display to open a window on (") + SDL_GetError() + ")");
+        return;
+    }
+    m.videoUp = true;
+    if (!driverShowsWindows(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        noDisplay("no display to open a window on");
+        return;
+    }
+
+    m.window = SDL_CreateWindow("Jam Factory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
+                                engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (m.window && sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (m.window && sdlRenderer && !m.sdlRenderer) {
+        // A GPU renderer that cannot start falls back to painting.
+        m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), assets / "art", warn);
+        m.renderer->prepare(engine);
+    }
+    if (!m.window || (!m.sdlRenderer && !m.paintTarget())) {
+        noDisplay(std::string("cannot open a window (") + SDL_GetError() + ")");
+        return;
+    }
+    if (m.sdlRenderer) {
+        m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn);
+        m.renderer->prepare(engine);
+    }
+    SDL_SetWindowMinimumSize(m.window, 320, 180);
+    SDL_DisplayMode mode{};
+    m.pacer = FramePacer(SDL_GetWindowDisplayMode(m.window, &mode) == 0 ? mode.refresh_rate : 0);
+
+    // The device opens after the first frame is shown; sounds asked for until then wait for it.
     m.mixer = std::make_unique<SdlMixer>(assets / "audio", engine.catalogue(), warn);
     m.audio = std::make_unique<Audio>(engine, *m.mixer);
     m.input = std::make_unique<InputBridge>(engine);
@@ -115,6 +170,7 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     SDL_GetWindowSize(m.window, &w, &h);
     m.input->setWindowSize(w, h);
     m.last = SDL_GetPerformanceCounter();
+    m.pacer.start(seconds(m.last));
 }
 
 Player::~Player() = default;
@@ -147,25 +203,31 @@ bool Player::frame() {
         }
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    double elapsed = double(now - m.last) / double(SDL_GetPerformanceFrequency());
+    double elapsed = seconds(now - m.last);
     m.last = now;
+    // The sound device opens once the first frame is up (opening it takes a
+    // good part of the start-up); what was asked for until then plays now.
+    bool sounding = m.mixer->tried();
+    if (!sounding && engine.hasScene()) {
+        m.mixer->openDevice();
+        m.audio->update();
+        sounding = true;
+    }
     if (!m.life->away()) {
         int steps = m.clock.advance(elapsed);
         // The very first pass loads the first scene, so the first frame shown is of it.
         if (!engine.hasScene()) steps = std::max(steps, 1);
         for (; steps > 0; --steps) {
             m.session->step();
-            m.audio->update();
+            if (sounding) m.audio->update();
         }
     }
+    if (!m.sdlRenderer) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);
-    SDL_RenderPresent(m.sdlRenderer);
-    // Without vsync (a software renderer, a virtual display) the loop would
-    // spin; it waits out the rest of the frame instead, longer while away.
-    if (kPacesItself && (!m.vsync || m.life->away())) {
-        double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
-        double budget = m.life->away() ? 0.1 : FrameClock::kStepSeconds;
-        if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
+    m.present();
+    if (kPacesItself) {
+        double sleep = m.pacer.sleepAfterFrame(seconds(SDL_GetPerformanceCounter()), m.life->away());
+        if (sleep > 0) SDL_Delay(Uint32(sleep * 1000));
     }
     return true;
 }

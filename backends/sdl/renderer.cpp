@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 #include <SDL.h>
 // The browser draws through WebGL; painting into a surface is the desktop's way.
@@ -67,7 +71,10 @@ Renderer::~Renderer() {
 }
 
 void Renderer::setTarget(SDL_Surface* target) {
-    if (target == surface_ && canvas_) return;
+    // A resized window's surface may come back at the same address.
+    if (target == surface_ && canvas_ && pixman_image_get_data(canvas_) == target->pixels &&
+        pixman_image_get_width(canvas_) == target->w && pixman_image_get_height(canvas_) == target->h)
+        return;
     if (canvas_) pixman_image_unref(canvas_);
     canvas_ = nullptr;
     surface_ = target;
@@ -86,12 +93,9 @@ void Renderer::drawFrame(engine::Engine& engine) {
     else SDL_GetRendererOutputSize(renderer_, &w, &h);
     ScreenMapping map(engine.camera().view(), w, h);
     DrawList list;
+    prepare(engine);
     if (engine.hasScene()) {
-        // Only the loaded scene's pictures stay in memory.
-        if (drawnScene_ && drawnScene_ != &engine.scene()) {
-            textures_.clear();
-            sceneShownAt_ = engine.time();
-        }
+        if (drawnScene_ && drawnScene_ != &engine.scene()) sceneShownAt_ = engine.time();
         drawnScene_ = &engine.scene();
         list = buildDrawList(engine.scene(), engine.catalogue(), map);
     }
@@ -114,6 +118,52 @@ void Renderer::drawFrame(engine::Engine& engine) {
         drawFills({{0, 0, float(map.width()), float(map.height()), {kInk[0], kInk[1], kInk[2], alpha}}});
     }
     drawOverlays(engine.overlays(), engine.time(), map.width(), map.height());
+}
+
+const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene) {
+    auto [it, fresh] = sceneArt_.try_emplace(scene.index);
+    if (!fresh) return it->second;
+    // Every string in the file that names a catalogue image; a file that does
+    // not parse names none (loading it reports the fault).
+    std::ifstream in(engine.config().assetsDir / "scenes" / scene.file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::vector<const nlohmann::json*> open{&doc};
+    std::unordered_set<std::string> seen;
+    while (!open.empty()) {
+        const nlohmann::json* j = open.back();
+        open.pop_back();
+        if (j->is_string()) {
+            const std::string& s = j->get_ref<const std::string&>();
+            if (engine.catalogue().image(s) && seen.insert(s).second) it->second.push_back(s);
+        } else if (j->is_structured()) {
+            for (const nlohmann::json& child : *j) open.push_back(&child);
+        }
+    }
+    return it->second;
+}
+
+void Renderer::prepare(engine::Engine& engine) {
+    std::optional<int> index = engine.pendingLoad();
+    if (!index && engine.hasScene()) index = engine.scene().index();
+    if (!index || index == preparedFor_) return;
+    preparedFor_ = index;
+    const std::vector<engine::SceneListEntry>& list = engine.sceneList();
+    auto at = std::find_if(list.begin(), list.end(), [&](const engine::SceneListEntry& e) { return e.index == *index; });
+    if (at == list.end()) return;
+    // The scene itself first, then its neighbours both ways round the list:
+    // stages go to the next one, the closing scene and the splash to the menu
+    // beside them, the menu back to the first stage.
+    int n = int(list.size()), here = int(at - list.begin());
+    std::vector<std::string> names;
+    std::unordered_set<std::string> wanted;
+    for (int step : {0, 1, -1, 2, -2}) {
+        const engine::SceneListEntry& e = list[std::size_t(((here + step) % n + n) % n)];
+        if (e.file.empty()) continue;
+        for (const std::string& name : sceneArt(engine, e))
+            if (wanted.insert(name).second) names.push_back(name);
+    }
+    textures_.keepOnly(wanted);
+    textures_.prefetch(names);
 }
 
 void Renderer::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

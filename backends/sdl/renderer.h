@@ -10,6 +10,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "backends/sdl/cards.h"
@@ -22,6 +24,7 @@ struct SDL_Surface;
 namespace engine {
 class Engine;
 class Overlays;
+struct SceneListEntry;
 }  // namespace engine
 
 namespace player {
@@ -43,6 +46,11 @@ public:
     // A window's surface is a new one after a resize.
     void setTarget(SDL_Surface* target);
 
+    // Has the art of the scene being loaded or shown, and of the scenes next
+    // to it in the scene list (where play goes next), read ahead on a worker
+    // thread, and lets go of the rest. drawFrame calls it; calling it before
+    // the first frame starts the reading early.
+    void prepare(engine::Engine& engine);
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);
     void drawItem(const DrawItem& item);
@@ -63,9 +71,14 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     pixman_image_t* canvas_ = nullptr;
+    // Catalogue images a scene file names, by scene index.
+    const std::vector<std::string>& sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene);
+
     Textures textures_;
     const void* drawnScene_ = nullptr;
     double sceneShownAt_ = -1;  // when a scene change was first drawn; -1: none yet
+    std::optional<int> preparedFor_;
+    std::map<int, std::vector<std::string>> sceneArt_;
 };
 
 }  // namespace player

@@ -1,5 +1,6 @@
 #include "backends/sdl/textures.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -53,6 +54,13 @@ Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporte
       report_(std::move(report)) {}
 
 Textures::~Textures() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (auto& [name, d] : decoded_) release(d.entry);
     clear();
     if (placeholder_) release(*placeholder_);
 }
@@ -69,7 +77,7 @@ void Textures::release(Entry& e) {
     e = {};
 }
 
-Textures::Entry Textures::upload(const Pixels& pixels) {
+Textures::Entry Textures::upload(const Pixels& pixels) const {
     Entry e;
     e.opaque = pixels.opaque;
     int w = pixels.width, h = pixels.height;
@@ -103,17 +111,102 @@ Textures::Entry Textures::upload(const Pixels& pixels) {
     return e;
 }
 
+Textures::Decoded Textures::decode(const std::string& name) const {
+    Decoded d;
+    d.pixels = readImage(artDir_ / (name + ".png"), d.error);
+    // Painting needs no SDL: the worker finishes the image too.
+    if (d.pixels && !renderer_) {
+        d.entry = upload(*d.pixels);
+        d.pixels.reset();
+    }
+    return d;
+}
+
+void Textures::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        busy_ = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        Decoded d = decode(busy_);
+        lock.lock();
+        decoded_.insert_or_assign(busy_, std::move(d));
+        busy_.clear();
+        changed_.notify_all();
+    }
+}
+
+void Textures::prefetch(const std::vector<std::string>& names) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: its images are read at first use.
+    (void)names;
+    return;
+#endif
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& name : names) {
+            if (byName_.contains(name) || decoded_.contains(name) || busy_ == name ||
+                std::find(queue_.begin(), queue_.end(), name) != queue_.end())
+                continue;
+            queue_.push_back(name);
+        }
+        if (queue_.empty()) return;
+    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    changed_.notify_all();
+}
+
+void Textures::keepOnly(const std::unordered_set<std::string>& names) {
+    for (auto it = byName_.begin(); it != byName_.end();) {
+        if (names.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (!it->second.placeholder) release(it->second);
+        it = byName_.erase(it);
+    }
+    std::lock_guard lock(mutex_);
+    std::erase_if(queue_, [&](const std::string& n) { return !names.contains(n); });
+    for (auto it = decoded_.begin(); it != decoded_.end();) {
+        if (names.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        release(it->second.entry);
+        it = decoded_.erase(it);
+    }
+}
+
 const Textures::Entry& Textures::entry(std::string_view name) {
     if (auto it = byName_.find(std::string(name)); it != byName_.end()) return it->second;
-    std::filesystem::path file = artDir_ / (std::string(name) + ".png");
-    std::string error;
-    Entry e;
-    if (std::optional<Pixels> pixels = readImage(file, error)) {
-        e = upload(*pixels);
-        if (!e.texture && !e.image) error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
+    std::string key(name);
+    std::optional<Decoded> d;
+    {
+        // Ahead on the worker: take it when done, or read it here if the worker has not begun.
+        std::unique_lock lock(mutex_);
+        if (auto q = std::find(queue_.begin(), queue_.end(), key); q != queue_.end()) {
+            queue_.erase(q);
+        } else {
+            changed_.wait(lock, [&] { return busy_ != key; });
+            if (auto it = decoded_.find(key); it != decoded_.end()) {
+                d = std::move(it->second);
+                decoded_.erase(it);
+            }
+        }
+    }
+    if (!d) d = decode(key);
+    Entry e = d->entry;
+    if (d->pixels) {
+        e = upload(*d->pixels);
+        if (!e.texture && !e.image) d->error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
+    } else if (!e.texture && !e.image && d->error.empty()) {
+        d->error = "cannot make an image of it (out of memory)";
     }
     if (!e.texture && !e.image) {
-        if (report_ && reported_.insert(std::string(name)).second) report_("image \"" + file.string() + "\": " + error + "; drawn as a placeholder");
+        std::filesystem::path file = artDir_ / (key + ".png");
+        if (report_ && reported_.insert(key).second) report_("image \"" + file.string() + "\": " + d->error + "; drawn as a placeholder");
         if (!placeholder_) {
             placeholder_ = upload(checker());
             if (placeholder_->texture) SDL_SetTextureScaleMode(placeholder_->texture, SDL_ScaleModeNearest);
@@ -121,7 +214,7 @@ const Textures::Entry& Textures::entry(std::string_view name) {
         }
         e = *placeholder_;
     }
-    return byName_.emplace(std::string(name), e).first->second;
+    return byName_.emplace(key, e).first->second;
 }
 
 SDL_Texture* Textures::get(std::string_view name) { return entry(name).texture; }

@@ -1,4 +1,6 @@
-// Textures by catalogue image name, read from art/NAME.png on first use:
+// Textures by catalogue image name, read from art/NAME.png on first use, or
+// ahead of it on a worker thread (prefetch), so that a new scene's first
+// frame finds its pictures decoded:
 // SDL textures for an SDL renderer, or premultiplied pixman images for
 // drawing straight into a surface (renderer null). An image that is missing
 // or cannot be decoded is reported once, naming the file, and drawn from then
@@ -10,12 +12,16 @@
 //   pixman_image_t* i = images.image("apple");   // never null
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,6 +63,10 @@ public:
     // Lets go of every texture (a new scene needs other pictures); they are
     // read again at their next use. A broken image is still reported only once.
     void clear();
+    // Reads these images on the worker thread, in this order, ahead of their first use.
+    void prefetch(const std::vector<std::string>& names);
+    // Lets go of every image not named, read or being read; keeps the rest.
+    void keepOnly(const std::unordered_set<std::string>& names);
     std::size_t loaded() const { return byName_.size(); }
 
 private:
@@ -66,9 +76,18 @@ private:
         bool opaque = true;
         bool placeholder = false;
     };
+    // What the worker hands over: pixels for an SDL renderer to upload on
+    // its own thread, or the finished image when painting.
+    struct Decoded {
+        std::optional<Pixels> pixels;
+        Entry entry;
+        std::string error;
+    };
     const Entry& entry(std::string_view name);
-    Entry upload(const Pixels& pixels);
+    Decoded decode(const std::string& name) const;
+    Entry upload(const Pixels& pixels) const;
     void release(Entry& e);
+    void work();
 
     SDL_Renderer* renderer_;
     std::uint32_t opaqueFormat_;
@@ -77,6 +96,14 @@ private:
     std::optional<Entry> placeholder_;
     std::unordered_map<std::string, Entry> byName_;
     std::unordered_set<std::string> reported_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> queue_;  // waiting for the worker
+    std::string busy_;               // being read by the worker
+    std::unordered_map<std::string, Decoded> decoded_;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace player

@@ -66,6 +66,8 @@ public:
     // frame, until the gate lets that index through. No gate: loads go on.
     void setLoadGate(std::function<bool(int index)> ready) { loadGate_ = std::move(ready); }
     bool hasScene() const { return scene_ != nullptr; }
+    // The scene that replaces the loaded one at the end of this frame, if one was asked for.
+    std::optional<int> pendingLoad() const { return pendingLoad_; }
     Scene& scene() { return *scene_; }
     const std::vector<SceneListEntry>& sceneList() const { return sceneList_; }
 

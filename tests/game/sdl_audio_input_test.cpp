@@ -10,6 +10,7 @@
 #include "backends/headless/platform.h"
 #include "backends/sdl/audio.h"
 #include "backends/sdl/frame_clock.h"
+#include "backends/sdl/frame_pacer.h"
 #include "backends/sdl/input_bridge.h"
 #include "backends/sdl/lifecycle.h"
 #include "engine/core/engine.h"
@@ -162,6 +163,9 @@ TEST(SdlMixer, NoAudioDeviceIsOneLineAndSilence) {
     std::vector<std::string> lines;
     {
         player::SdlMixer mixer("/nowhere", catalogue, [&](const std::string& m) { lines.push_back(m); });
+        EXPECT_EQ(mixer.play("pick", false, 1), -1);  // not opened yet: silent too
+        mixer.openDevice();
+        mixer.openDevice();
         EXPECT_FALSE(mixer.open());
         EXPECT_EQ(mixer.play("pick", false, 1), -1);
         EXPECT_EQ(mixer.play("pick", true, 1), -1);
@@ -263,6 +267,35 @@ TEST(FrameClock, FixedStepsFromAnyFrameRate) {
     clock.advance(1.0);
     EXPECT_EQ(clock.pending(), 0) << "the rest of a stall is dropped, not run later";
     EXPECT_EQ(clock.advance(-1), 0);
+}
+
+// The window sleeps out each frame on the display's rate, with no wall clock:
+// frames that take 4 ms leave the rest of the period asleep.
+TEST(FramePacer, OneFramePerDisplayPeriodWhateverTheDrawingTakes) {
+    struct Case {
+        const char* what;
+        int refreshRate;
+        double period;
+    };
+    const Case cases[] = {{"60 Hz display", 60, 1.0 / 60}, {"144 Hz display", 144, 1.0 / 144},
+                          {"a display that does not say", 0, 1.0 / 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player::FramePacer pacer(c.refreshRate);
+        double now = 100;
+        pacer.start(now);
+        for (int i = 0; i < 120; ++i) {
+            now += 0.004;  // the frame's own work
+            now += pacer.sleepAfterFrame(now, false);
+        }
+        EXPECT_NEAR(now, 100 + 120 * c.period, 1e-9);
+    }
+    player::FramePacer pacer(60);
+    pacer.start(0);
+    EXPECT_NEAR(pacer.sleepAfterFrame(0.002, true), player::FramePacer::kAwayPeriod - 0.002, 1e-9);
+    // A frame far behind its time does not make the next ones rush.
+    EXPECT_EQ(pacer.sleepAfterFrame(1.0, false), 0);
+    EXPECT_NEAR(pacer.sleepAfterFrame(1.004, false), 1.0 / 60 - 0.004, 1e-9);
 }
 
 TEST(WindowEvents, QuitAwayBack) {

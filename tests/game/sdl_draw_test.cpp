@@ -1,5 +1,6 @@
 // What the player draws, read from the draw list and from pixels of the
 // software renderer; no display is needed.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include <stb/stb_image_write.h>
 
 #include "backends/headless/platform.h"
+#include "backends/sdl/cards.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
@@ -136,6 +138,41 @@ TEST_F(SceneDrawing, DrawnQuadMatchesRenderedBounds) {
         EXPECT_NEAR(min.y, bounds.min.y, 1e-3);
         EXPECT_NEAR(max.x, bounds.max.x, 1e-3);
         EXPECT_NEAR(max.y, bounds.max.y, 1e-3);
+    }
+}
+
+// Quads land on whole pixels: an image at its own size is copied, not resampled.
+TEST(Placement, WholePixelsMirrorsAndTurns) {
+    auto quad = [](std::array<Vec2, 4> corners, bool flipX = false) {
+        return player::DrawItem{player::DrawKind::Sprite, "x", corners, engine::kShown, flipX, nullptr};
+    };
+    struct Case {
+        const char* what;
+        player::DrawItem item;
+        player::Placement expected;
+    };
+    const Case cases[] = {
+        {"95.996 px for a 96 px image is 96 px",
+         quad({Vec2{100.002f, 195.998f}, Vec2{195.998f, 195.998f}, Vec2{195.998f, 100.002f}, Vec2{100.002f, 100.002f}}),
+         {100, 100, 96, 96, 0, false, false}},
+        {"mirrored by flipX", quad({Vec2{0, 10}, Vec2{20, 10}, Vec2{20, 0}, Vec2{0, 0}}, true), {0, 0, 20, 10, 0, true, false}},
+        {"mirrored by a negative scale, and flipX on top",
+         quad({Vec2{20, 10}, Vec2{0, 10}, Vec2{0, 0}, Vec2{20, 0}}, true), {0, 0, 20, 10, 0, false, false}},
+        {"upside down by a negative height", quad({Vec2{0, 0}, Vec2{20, 0}, Vec2{20, 10}, Vec2{0, 10}}), {0, 0, 20, 10, 0, false, true}},
+        {"a quarter turn clockwise on screen",
+         quad({Vec2{25, 0}, Vec2{25, 20}, Vec2{35, 20}, Vec2{35, 0}}), {20, 5, 20, 10, 90, false, false}},
+        {"turned and mirrored", quad({Vec2{35, 0}, Vec2{35, 20}, Vec2{25, 20}, Vec2{25, 0}}), {20, 5, 20, 10, -90, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player::Placement p = player::placement(c.item);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(p.w, c.expected.w);
+        EXPECT_EQ(p.h, c.expected.h);
+        EXPECT_NEAR(p.angle, c.expected.angle, 1e-3);
+        EXPECT_EQ(p.flipH, c.expected.flipH);
+        EXPECT_EQ(p.flipV, c.expected.flipV);
     }
 }
 
@@ -319,6 +356,29 @@ TEST_P(SoftwarePixels, ANewSceneFadesInFromTheInkWithoutTouchingTheClock) {
     unsigned after = centre();
     EXPECT_NE(after, half) << "halfway it is still dimmed";
     EXPECT_NEAR(e.time() - loaded, 0.35, 1e-6);
+}
+
+// Images read ahead on the worker are the same as those read at first use;
+// letting go keeps only what is named.
+TEST_P(SoftwarePixels, ReadAheadThenLetGo) {
+    clear();
+    renderer_.textures().prefetch({"halves", "white", "broken"});
+    renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
+    renderer_.drawItem(item("white", {{32, 0}, {64, 16}}));
+    renderer_.drawItem(item("broken", {{0, 16}, {32, 32}}));
+    EXPECT_EQ(rgb(2, 8), 0xFF0000u);
+    EXPECT_EQ(rgb(30, 8), 0x0000FFu);
+    EXPECT_EQ(rgb(40, 8), 0xFFFFFFu);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("broken.png"), std::string::npos) << reports_[0];
+    EXPECT_EQ(renderer_.textures().loaded(), 3u);
+    renderer_.textures().keepOnly({"white"});
+    EXPECT_EQ(renderer_.textures().loaded(), 1u);
+    renderer_.textures().prefetch({"halves"});
+    renderer_.textures().keepOnly({"white"});
+    renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
+    EXPECT_EQ(rgb(2, 8), 0xFF0000u);
+    EXPECT_EQ(reports_.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SoftwarePixels, ::testing::Bool(),
