@@ -14,6 +14,7 @@
 //                                             for T seconds, sleeping between frames
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -63,7 +64,8 @@ struct List {
     std::vector<Frame> frames;
 };
 
-bool readList(const char* path, List& list) {
+// Reads at most `maxFrames` frames.
+bool readList(const char* path, List& list, std::size_t maxFrames) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "bare_floor: cannot read \"%s\"\n", path);
@@ -82,6 +84,7 @@ bool readList(const char* path, List& list) {
         } else if (kind == "target") {
             s >> list.width >> list.height;
         } else if (kind == "frame") {
+            if (list.frames.size() == maxFrames) break;
             list.frames.emplace_back();
         } else if (kind == "sprite" && !list.frames.empty()) {
             Sprite sp;
@@ -201,6 +204,8 @@ int timeFrames(const List& list, Uint32 format) {
 }
 
 int playInWindow(const List& list, bool firstOnly, double playSeconds) {
+    // Software drawing needs only the window's own framebuffer, not a GL context for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_floor: %s\n", SDL_GetError());
         return 1;
@@ -260,7 +265,8 @@ int main(int argc, char** argv) {
         }
     }
     List list;
-    if (path && !readList(path, list)) return 1;
+    std::size_t maxFrames = !window ? SIZE_MAX : firstOnly || playSeconds <= 0 ? 1 : std::size_t(playSeconds * 60) + 1;
+    if (path && !readList(path, list, maxFrames)) return 1;
     if (window) return playInWindow(list, firstOnly || playSeconds <= 0, playSeconds);
     if (!path) {
         std::fprintf(stderr, "bare_floor: --list FILE is needed without --window\n");

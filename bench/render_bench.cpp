@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     app::Options options;
     options.assetsDir = JF_BUILT_ASSETS;
     long maxFrames = 60L * 3600;
-    int rounds = 2;
+    int rounds = 3;
     double playSeconds = 20;
     std::string mode, listFile;
     for (int i = 1; i < argc; ++i) {
@@ -335,9 +335,14 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<int> order;
     std::map<int, Row> byScene;
-    Row cards, changes, all;
+    Row cards, changes, all, first;
     cards.label = "advert card up", changes.label = "scene changes", all.label = "whole game";
+    first.label = "first frame of the game (start-up: its art read then)";
     for (const FrameTimes& f : frames) {
+        if (&f == &frames.front()) {
+            first.add(f);
+            continue;
+        }
         if (!byScene.count(f.scene)) {
             order.push_back(f.scene);
             byScene[f.scene].label = std::to_string(f.scene) + " " + scripts[f.scene];
@@ -354,7 +359,7 @@ int main(int argc, char** argv) {
         worstRatio = std::max(worstRatio, row.ratio());
         worstP95 = std::max(worstP95, p95(row.frame));
     }
-    for (const Row* row : {&cards, &changes, &all})
+    for (const Row* row : {&cards, &changes, &all, &first})
         if (!row->render.empty()) row->print();
     worstP95 = std::max(worstP95, p95(cards.frame));
 
@@ -381,7 +386,7 @@ int main(int argc, char** argv) {
     std::printf("\n| figure | measured | target | |\n|---|---|---|---|\n");
     std::printf("| worst scene, render / floor | %.2f | <= 1.15 | %s |\n", worstRatio, verdict(worstRatio <= 1.15));
     std::printf("| worst scene (or advert card), frame p95 | %.3f ms | <= 4 ms | %s |\n", worstP95, verdict(worstP95 <= 4));
-    std::printf("| worst frame, scene changes included | %.3f ms | | |\n",
+    std::printf("| worst frame after the first, scene changes included | %.3f ms | | |\n",
                 *std::max_element(all.frame.begin(), all.frame.end()));
     if (started) {
         double ratio = median(game) / median(bareEmpty);
