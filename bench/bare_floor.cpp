@@ -52,10 +52,15 @@ struct Fill {
     SDL_Color colour;
 };
 
-// One frame: its sprites, then its fills (the cards drawn over the scene).
+// One frame: sprites and filled boxes, back to front.
+struct Item {
+    bool isFill;
+    Sprite sprite;
+    Fill fill;
+};
+
 struct Frame {
-    std::vector<Sprite> sprites;
-    std::vector<Fill> fills;
+    std::vector<Item> items;
 };
 
 struct List {
@@ -92,12 +97,12 @@ bool readList(const char* path, List& list, std::size_t maxFrames) {
             s >> sp.file >> sp.dst.x >> sp.dst.y >> sp.dst.w >> sp.dst.h >> sp.angle >> r >> g >> b >> a >> flipH >> flipV;
             sp.colour = {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
             sp.flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-            if (s) list.frames.back().sprites.push_back(sp);
+            if (s) list.frames.back().items.push_back({false, sp, {}});
         } else if (kind == "fill" && !list.frames.empty()) {
             Fill f;
             s >> f.rect.x >> f.rect.y >> f.rect.w >> f.rect.h >> r >> g >> b >> a;
             f.colour = {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
-            if (s) list.frames.back().fills.push_back(f);
+            if (s) list.frames.back().items.push_back({true, {}, f});
         } else if (!kind.empty() && kind[0] != '#') {
             std::fprintf(stderr, "bare_floor: \"%s\" line %d: cannot read \"%s\"\n", path, number, line.c_str());
             return false;
@@ -148,8 +153,10 @@ private:
     std::map<std::string, Image> byFile_;
 };
 
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 void draw(SDL_Renderer* r, Images& images, const Frame& frame, int width, int height) {
-    const Sprite* first = frame.sprites.empty() ? nullptr : &frame.sprites.front();
+    const Sprite* first = frame.items.empty() || frame.items.front().isFill ? nullptr : &frame.items.front().sprite;
     bool covered = first && images.get(first->file).opaque && first->colour.a == 255 && first->angle == 0 &&
                    first->dst.x <= 0 && first->dst.y <= 0 && first->dst.x + first->dst.w >= width &&
                    first->dst.y + first->dst.h >= height;
@@ -157,7 +164,22 @@ void draw(SDL_Renderer* r, Images& images, const Frame& frame, int width, int he
         SDL_SetRenderDrawColor(r, 0x3B, 0x2A, 0x4A, 255);
         SDL_RenderClear(r);
     }
-    for (const Sprite& s : frame.sprites) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_FRect> run;
+    for (std::size_t i = 0; i < frame.items.size(); ++i) {
+        const Item& item = frame.items[i];
+        if (item.isFill) {
+            // Boxes of one colour in a row go to SDL together.
+            run.push_back(item.fill.rect);
+            const SDL_Color& c = item.fill.colour;
+            if (i + 1 < frame.items.size() && frame.items[i + 1].isFill && sameColour(frame.items[i + 1].fill.colour, c))
+                continue;
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectsF(r, run.data(), int(run.size()));
+            run.clear();
+            continue;
+        }
+        const Sprite& s = item.sprite;
         const Image& image = images.get(s.file);
         bool fade = image.opaque && s.colour.a < 255;
         if (fade) SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
@@ -165,20 +187,6 @@ void draw(SDL_Renderer* r, Images& images, const Frame& frame, int width, int he
         SDL_SetTextureAlphaMod(image.texture, s.colour.a);
         SDL_RenderCopyEx(r, image.texture, nullptr, &s.dst, s.angle, nullptr, SDL_RendererFlip(s.flip));
         if (fade) SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
-    }
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    std::vector<SDL_FRect> run;
-    for (std::size_t i = 0; i < frame.fills.size(); ++i) {
-        const Fill& f = frame.fills[i];
-        run.push_back(f.rect);
-        const SDL_Color& c = f.colour;
-        if (i + 1 < frame.fills.size()) {
-            const SDL_Color& n = frame.fills[i + 1].colour;
-            if (n.r == c.r && n.g == c.g && n.b == c.b && n.a == c.a) continue;
-        }
-        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectsF(r, run.data(), int(run.size()));
-        run.clear();
     }
     SDL_RenderFlush(r);
 }
@@ -192,7 +200,8 @@ int timeFrames(const List& list, Uint32 format) {
     Images images(r, format, list.artDir);
     // Images are read before the clock starts: decoding is start-up work here.
     for (const Frame& f : list.frames)
-        for (const Sprite& s : f.sprites) images.get(s.file);
+        for (const Item& item : f.items)
+            if (!item.isFill) images.get(item.sprite.file);
     for (const Frame& f : list.frames) {
         Uint64 t0 = SDL_GetPerformanceCounter();
         draw(r, images, f, list.width, list.height);

@@ -67,9 +67,16 @@ void writeFrame(std::ostream& out, engine::Engine& engine, const player::ScreenM
             << int(channel(item.colour.b)) << ' ' << int(channel(item.colour.a)) << ' ' << p.flipH << ' ' << p.flipV
             << '\n';
     }
-    for (const player::Fill& f : player::cardFills(engine.overlays(), engine.time(), map.width(), map.height()))
+    for (const player::Fill& f : player::cardFills(engine.overlays(), engine.time(), map.width(), map.height())) {
+        if (!f.image.empty()) {
+            long x = std::lround(f.x), y = std::lround(f.y);
+            out << "sprite " << f.image << ".png " << x << ' ' << y << ' ' << std::lround(f.x + f.w) - x << ' '
+                << std::lround(f.y + f.h) - y << " 0 255 255 255 255 0 0\n";
+            continue;
+        }
         out << "fill " << f.x << ' ' << f.y << ' ' << f.w << ' ' << f.h << ' ' << int(f.rgba[0]) << ' '
             << int(f.rgba[1]) << ' ' << int(f.rgba[2]) << ' ' << int(f.rgba[3]) << '\n';
+    }
 }
 
 // The autoplay player plays from scene 0 until the game ends (or `maxFrames`),

@@ -9,7 +9,6 @@
 #include <stb/stb_image_write.h>
 
 #include "backends/headless/platform.h"
-#include "backends/sdl/cards.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
