@@ -98,8 +98,15 @@ struct Physics::Impl {
         return it == falling.end() ? nullptr : &*it;
     }
 
+    // A body moved from outside wakes, and so does whatever touches it: bodies
+    // at rest sleep, and one must not stay floating when a solid under it moves.
     void place(b2Body* body, const Pose& pose) {
-        body->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angle * kDegToRad);
+        b2Vec2 at(pose.position.x, pose.position.y);
+        float angle = pose.angle * kDegToRad;
+        if (body->GetPosition() == at && body->GetAngle() == angle) return;
+        body->SetTransform(at, angle);
+        body->SetAwake(true);
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
     }
 
     // Solid colliders follow their objects; new ones join, disabled or inactive ones leave.
@@ -171,7 +178,6 @@ void Physics::addFallingBody(Object& o) {
     }
     b2BodyDef bd;
     bd.type = b2_dynamicBody;
-    bd.allowSleep = false;  // solids may move under a resting body
     b2Body* body = impl_->world.CreateBody(&bd);
     attachBox(body, bodyBox(o), 1);
     Pose pose = poseOf(o);

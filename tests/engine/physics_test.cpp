@@ -105,6 +105,43 @@ TEST_F(PhysicsTest, SolidFollowsItsObject) {
     EXPECT_NEAR(apple.position().y, -0.75f, 0.03f);
 }
 
+// Bodies at rest sleep (long runs cost little), and wake when what holds
+// them up moves, is switched off, or is itself carried off.
+TEST_F(PhysicsTest, RestingBodiesWakeWhenTheirSupportGoes) {
+    struct Case {
+        const char* what;
+        void (*takeAway)(engine::Object& floor, engine::Object& lower);
+    };
+    const Case cases[] = {
+        {"the floor slides away", [](engine::Object& f, engine::Object&) { f.setPosition(f.position() + engine::Vec3{3, 0, 0}); }},
+        {"the floor is switched off", [](engine::Object& f, engine::Object&) { f.collider()->setEnabled(false); }},
+        {"the floor's object goes inactive", [](engine::Object& f, engine::Object&) { f.setActive(false); }},
+        {"the fruit under it is carried off", [](engine::Object&, engine::Object& l) { l.setPosition(l.position() + engine::Vec3{3, 0, 0}); }},
+    };
+    // Side by side, far enough apart not to touch.
+    struct Stack {
+        engine::Object *floor, *lower, *upper;
+    };
+    std::vector<Stack> stacks;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        float x = 10.0f * float(i);
+        std::string n = std::to_string(i);
+        Stack s{&floor("floor" + n, -2, 0.6f, x), &fruit("lower" + n, {x, -1.5f}), &fruit("upper" + n, {x, -1})};
+        physics().addFallingBody(*s.lower);
+        physics().addFallingBody(*s.upper);
+        stacks.push_back(s);
+    }
+    advance(5);  // long enough to fall asleep
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NEAR(stacks[i].upper->position().y, -1.25f, 0.05f) << cases[i].what;
+        cases[i].takeAway(*stacks[i].floor, *stacks[i].lower);
+    }
+    advance(1);
+    // Down to the floor where the fruit under it went, past it where the floor went.
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_LT(stacks[i].upper->position().y, -1.6f) << cases[i].what;
+}
+
 TEST_F(PhysicsTest, ObjectMovedFromOutsideTakesItsBodyAlong) {
     engine::Object& piece = fruit("piece", {0, 0});
     physics().addFallingBody(piece);
