@@ -197,15 +197,17 @@ double seconds(Uint64 from, Uint64 to) { return double(to - from) / double(SDL_G
 int timeFrames(const List& list, Uint32 format) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, format);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    Images images(r, format, list.artDir);
-    // Images are read before the clock starts: decoding is start-up work here.
-    for (const Frame& f : list.frames)
-        for (const Item& item : f.items)
-            if (!item.isFill) images.get(item.sprite.file);
-    for (const Frame& f : list.frames) {
-        Uint64 t0 = SDL_GetPerformanceCounter();
-        draw(r, images, f, list.width, list.height);
-        std::printf("%.4f\n", seconds(t0, SDL_GetPerformanceCounter()) * 1e3);
+    {
+        Images images(r, format, list.artDir);
+        // Images are read before the clock starts: decoding is start-up work here.
+        for (const Frame& f : list.frames)
+            for (const Item& item : f.items)
+                if (!item.isFill) images.get(item.sprite.file);
+        for (const Frame& f : list.frames) {
+            Uint64 t0 = SDL_GetPerformanceCounter();
+            draw(r, images, f, list.width, list.height);
+            std::printf("%.4f\n", seconds(t0, SDL_GetPerformanceCounter()) * 1e3);
+        }
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
@@ -226,28 +228,30 @@ int playInWindow(const List& list, bool firstOnly, double playSeconds) {
         std::fprintf(stderr, "bare_floor: %s\n", SDL_GetError());
         return 1;
     }
-    Images images(r, SDL_GetWindowPixelFormat(window), list.artDir);
-    Frame empty;
-    const double period = 1.0 / 60;
-    Uint64 start = SDL_GetPerformanceCounter();
     long presented = 0;
-    for (std::size_t i = 0;; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+    {
+        Images images(r, SDL_GetWindowPixelFormat(window), list.artDir);
+        Frame empty;
+        const double period = 1.0 / 60;
+        Uint64 start = SDL_GetPerformanceCounter();
+        for (std::size_t i = 0;; ++i) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            const Frame& f = list.frames.empty() ? empty : list.frames[i % list.frames.size()];
+            draw(r, images, f, list.width, list.height);
+            SDL_RenderPresent(r);
+            ++presented;
+            if (firstOnly) {
+                std::printf("presented\n");
+                std::fflush(stdout);
+                break;
+            }
+            double now = seconds(start, SDL_GetPerformanceCounter());
+            if (now >= playSeconds) break;
+            double next = double(presented) * period;
+            if (next > now) SDL_Delay(Uint32((next - now) * 1000));
         }
-        const Frame& f = list.frames.empty() ? empty : list.frames[i % list.frames.size()];
-        draw(r, images, f, list.width, list.height);
-        SDL_RenderPresent(r);
-        ++presented;
-        if (firstOnly) {
-            std::printf("presented\n");
-            std::fflush(stdout);
-            break;
-        }
-        double now = seconds(start, SDL_GetPerformanceCounter());
-        if (now >= playSeconds) break;
-        double next = double(presented) * period;
-        if (next > now) SDL_Delay(Uint32((next - now) * 1000));
     }
     if (!firstOnly) std::printf("%ld\n", presented);
     SDL_DestroyRenderer(r);
