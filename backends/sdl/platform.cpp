@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace player {
 
 SdlPlatform::SdlPlatform() {
@@ -14,6 +18,18 @@ SdlPlatform::SdlPlatform() {
 }
 
 void SdlPlatform::openUrl(const std::string& address) {
+#ifdef __EMSCRIPTEN__
+    // A browser may refuse the new tab by throwing; uncaught, that would end the game's runtime
+    // in the middle of a frame, before the store write just made (the rating) reaches IndexedDB.
+    EM_ASM({
+        try {
+            window.open(UTF8ToString($0), '_blank');
+        } catch (e) {
+            console.warn('cannot open ' + UTF8ToString($0) + ': ' + e.message);
+        }
+    }, address.c_str());
+    return;
+#endif
     if (SDL_OpenURL(address.c_str()) != 0)
         std::cerr << "[sdl] cannot open " << address << ": " << SDL_GetError() << '\n';
 }
