@@ -21,20 +21,8 @@ cleanup() {
 trap cleanup EXIT
 limit=90
 
-command -v Xvfb >/dev/null || { fail "Xvfb is not installed (tools/install-deps.sh)"; finish "record"; }
-Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 $((limit * 10))); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-display=$(tr -dc '0-9' <"$work/display")
-if [ -z "$display" ] || [ ! -s "$work/Xvfb_screen0" ]; then
-  fail "Xvfb did not start ($(head -c 300 "$work/xvfb.log"))"
-  finish "record"
-fi
-export DISPLAY=":$display"
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb "record"
 
 # The store the game starts from belongs to the recording.
 mkdir -p "$work/prefs"

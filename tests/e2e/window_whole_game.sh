@@ -23,15 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-command -v Xvfb >/dev/null || { fail "Xvfb is not installed (tools/install-deps.sh)"; finish "window"; }
-Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 300); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-display=$(tr -dc '0-9' <"$work/display")
-[ -n "$display" ] && [ -s "$work/Xvfb_screen0" ] || { fail "Xvfb did not start ($(head -c 300 "$work/xvfb.log"))"; finish "window"; }
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb "window"
 
 # The scenes the run goes through: from the first to the closing scene, then home to the menu.
 if [ "$start" -eq 0 ]; then expected="0 11 $(seq -s ' ' 1 10) 11"; else expected="$(seq -s ' ' "$start" 10) 11"; fi

@@ -24,21 +24,8 @@ trap cleanup EXIT
 # Liveness bounds only: each wait ends as soon as what it waits for shows.
 limit=90
 
-command -v Xvfb >/dev/null || { fail "Xvfb is not installed (tools/install-deps.sh)"; finish "window"; }
-
-# Xvfb picks a free display itself and keeps its screen as an XWD file in $work.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 $((limit * 10))); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-display=$(tr -dc '0-9' <"$work/display")
-if [ -z "$display" ] || [ ! -s "$work/Xvfb_screen0" ]; then
-  fail "Xvfb did not start ($(head -c 300 "$work/xvfb.log"))"
-  finish "window"
-fi
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb "window"
 
 # A store from an earlier session: the run must leave it as it was.
 mkdir -p "$work/prefs"
