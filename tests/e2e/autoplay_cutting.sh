@@ -5,11 +5,9 @@
 set -uo pipefail
 source "$(dirname "$0")/lib/checks.sh" "$@"
 
-# Errors other than the request for a scene after this one, which may not be built yet.
-other_errors() { grep '"event":"error"' "$1" | grep -Ev 'scene [5-9] is not built'; }
 
 "$bin" --headless --assets "$assets" --scene 4 --autoplay --until-scene 5 --trace - >"$work/cut" 2>"$work/err"
-other_errors "$work/cut" | grep -q . && fail "cutting errors: $(other_errors "$work/cut" | head -3)"
+errors_in "$work/cut" | grep -q . && fail "cutting errors: $(errors_in "$work/cut" | head -3)"
 grep -q '"event":"autoplay"' "$work/cut" && fail "cutting: $(grep '"event":"autoplay"' "$work/cut")"
 for kind in apple orange strawbery; do
   for n in 1 2 3 4; do
@@ -35,7 +33,7 @@ case "$scenes" in
   "0 11 1 2 3 4 "|"0 11 1 2 3 4 5 "*) ;;
   *) fail "from launch: scenes loaded in order \"$scenes\", expected \"0 11 1 2 3 4 ...\"" ;;
 esac
-other_errors "$work/launch" | grep -q . && fail "from launch: errors: $(other_errors "$work/launch" | head -3)"
+errors_in "$work/launch" | grep -q . && fail "from launch: errors: $(errors_in "$work/launch" | head -3)"
 grep -q '"event":"autoplay"' "$work/launch" && fail "from launch: $(grep '"event":"autoplay"' "$work/launch")"
 grep -q '"network":"vista","kind":"video","action":"show"' "$work/launch" ||
   fail "from launch: the cutting scene showed no video advert"

@@ -6,14 +6,12 @@
 set -uo pipefail
 source "$(dirname "$0")/lib/checks.sh" "$@"
 
-# Errors other than the request for a scene after the capping, which may not be built yet.
-other_errors() { grep '"event":"error"' "$1" | grep -Ev 'scene [89] is not built'; }
 handles() { grep -o '"event":"tap","name":"handleButton[1-6]"' "$1" | grep -o '[1-6]' | tr -d '\n'; }
 
 "$bin" --headless --assets "$assets" --scene 6 --autoplay --until-scene 7 --trace - >"$work/fill" 2>"$work/err"
 code=$?
 [ "$code" -eq 0 ] || fail "filling: exit $code, expected 0 ($(head -c 400 "$work/err"))"
-other_errors "$work/fill" | grep -q . && fail "filling errors: $(other_errors "$work/fill" | head -3)"
+errors_in "$work/fill" | grep -q . && fail "filling errors: $(errors_in "$work/fill" | head -3)"
 order=$(handles "$work/fill")
 [ "$(echo "$order" | grep -o . | sort | tr -d '\n')" = "123456" ] || fail "filling: handles tapped \"$order\""
 c=$(grep -c '"name":"jamParticles[1-6]","action":"play"' "$work/fill")
@@ -23,7 +21,7 @@ c=$(grep -c '"name":"TaskParticles","action":"play"' "$work/fill")
 
 for seed in 1 2; do
   "$bin" --headless --assets "$assets" --scene 7 --autoplay --seconds 20 --seed "$seed" --trace - >"$work/cap$seed" 2>"$work/err"
-  other_errors "$work/cap$seed" | grep -q . && fail "capping errors: $(other_errors "$work/cap$seed" | head -3)"
+  errors_in "$work/cap$seed" | grep -q . && fail "capping errors: $(errors_in "$work/cap$seed" | head -3)"
   grep -q '"event":"autoplay"' "$work/cap$seed" && fail "capping: $(grep '"event":"autoplay"' "$work/cap$seed")"
   c=$(grep -c '"name":"applyCap","action":"play"' "$work/cap$seed")
   [ "$c" -eq 6 ] || fail "capping (seed $seed): $c pressings, expected 6"
@@ -40,7 +38,7 @@ case "$scenes" in
   "0 11 1 2 3 4 5 6 7 "|"0 11 1 2 3 4 5 6 7 8 "*) ;;
   *) fail "from launch: scenes loaded in order \"$scenes\", expected \"0 11 1 2 3 4 5 6 7 ...\"" ;;
 esac
-other_errors "$work/launch" | grep -q . && fail "from launch: errors: $(other_errors "$work/launch" | head -3)"
+errors_in "$work/launch" | grep -q . && fail "from launch: errors: $(errors_in "$work/launch" | head -3)"
 grep -q '"event":"autoplay"' "$work/launch" && fail "from launch: $(grep '"event":"autoplay"' "$work/launch")"
 
 finish "jar filling and capping by autoplay, on their own and from launch"

@@ -5,11 +5,9 @@
 set -uo pipefail
 source "$(dirname "$0")/lib/checks.sh" "$@"
 
-# Errors other than the request for a scene after this one, which may not be built yet.
-other_errors() { grep '"event":"error"' "$1" | grep -Ev 'scene [6-9] is not built'; }
 
 "$bin" --headless --assets "$assets" --scene 5 --autoplay --until-scene 6 --trace - >"$work/mix" 2>"$work/err"
-other_errors "$work/mix" | grep -q . && fail "mixing errors: $(other_errors "$work/mix" | head -3)"
+errors_in "$work/mix" | grep -q . && fail "mixing errors: $(errors_in "$work/mix" | head -3)"
 grep -q '"event":"autoplay"' "$work/mix" && fail "mixing: $(grep '"event":"autoplay"' "$work/mix")"
 for object in basketApple basketOrange basketStrawbery sugarPot glassWater glassLemon; do
   c=$(grep -c "\"object\":\"$object\",\"type\":\"Drag\",\"action\":\"removed\"" "$work/mix")
@@ -33,7 +31,7 @@ case "$scenes" in
   "0 11 1 2 3 4 5 "|"0 11 1 2 3 4 5 6 "*) ;;
   *) fail "from launch: scenes loaded in order \"$scenes\", expected \"0 11 1 2 3 4 5 ...\"" ;;
 esac
-other_errors "$work/launch" | grep -q . && fail "from launch: errors: $(other_errors "$work/launch" | head -3)"
+errors_in "$work/launch" | grep -q . && fail "from launch: errors: $(errors_in "$work/launch" | head -3)"
 grep -q '"event":"autoplay"' "$work/launch" && fail "from launch: $(grep '"event":"autoplay"' "$work/launch")"
 
 finish "mixing by autoplay, on its own and from launch"

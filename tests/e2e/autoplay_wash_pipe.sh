@@ -20,7 +20,7 @@ grep -q '"event":"scene","index":3' "$work/wash" || fail "washing: scene 3 never
 grep -q '"name":"nextButton","enabled":true' "$work/pipe" || fail "pipe: the next button was never shown"
 c=$(grep -c '"event":"tap","name":"pipeLever"' "$work/pipe")
 [ "$c" -eq 3 ] || fail "pipe: the lever was pulled $c times, expected 3"
-grep '"event":"error"' "$work/pipe" | grep -v 'scene 4 is not built' | grep -q . &&
+errors_in "$work/pipe" | grep -q . &&
   fail "pipe errors: $(grep '"event":"error"' "$work/pipe" | head -3)"
 grep -q '"event":"autoplay"' "$work/pipe" && fail "pipe: $(grep '"event":"autoplay"' "$work/pipe")"
 

@@ -7,6 +7,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The error events of a trace file.
+errors_in() { grep '"event":"error"' "$1"; }
 # Ends the script: "ok: WHAT" when nothing failed, exit status 1 otherwise.
 finish() {
   [ "$failures" -eq 0 ] && echo "ok: $1"
