@@ -121,12 +121,16 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
             if (it->kind == engine::OverlayKind::FullScreen) return Offer{it->id, Offer::Kind::CloseCard};
     }
     std::vector<engine::Object*> buttons;
-    for (engine::Object* o : e.scene().objects()) {
-        if (!o->activeInHierarchy()) continue;
-        if (o->getComponent<game::DragController>() && game::DragController::zoneFor(*o) && pressPoint(e, *o))
-            return Offer{o->name(), Offer::Kind::Drag};
-        if (o->button() && o->button()->enabled() && visible(*o) && pressPoint(e, *o)) buttons.push_back(o);
-    }
+    engine::Object* drag = nullptr;  // the first one offered wins
+    e.scene().visitObjects([&](engine::Object& o) {
+        // Only what can be pressed can be offered: the cheap tests first.
+        if (drag || !o.collider() || !o.collider()->enabled() || !o.activeInHierarchy()) return;
+        if (o.getComponent<game::DragController>() && game::DragController::zoneFor(o) && pressPoint(e, o))
+            drag = &o;
+        else if (o.button() && o.button()->enabled() && visible(o) && pressPoint(e, o))
+            buttons.push_back(&o);
+    });
+    if (drag) return Offer{drag->name(), Offer::Kind::Drag};
     if (buttons.empty()) return std::nullopt;
     if (buttons.size() == 1) return Offer{buttons.front()->name(), Offer::Kind::Tap};
     auto offered = [&](std::string_view name) {

@@ -4,7 +4,8 @@
 #include <unordered_set>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+
+#include "backends/sdl/mixer_library.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -21,23 +22,30 @@ SdlMixer::SdlMixer(std::filesystem::path audioDir, const engine::Catalogue& cata
 void SdlMixer::openDevice() {
     if (open_ || tried_) return;
     tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::string why;
+    const MixerLibrary* mix = openMixer(why);
+    if (!mix) {
+        if (report_) report_("no sound mixer (" + why + "); playing without sound");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix->Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         if (report_) report_(std::string("no audio device (") + SDL_GetError() + "); playing without sound");
         return;
     }
-    Mix_Init(MIX_INIT_OGG);
+    mix->Mix_Init(MIX_INIT_OGG);
+    mix_ = mix;
     open_ = true;
-    Mix_AllocateChannels(kChannels);
+    mix_->Mix_AllocateChannels(kChannels);
     generation_.assign(kChannels, 0);
 }
 
 SdlMixer::~SdlMixer() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (c) mix_->Mix_FreeChunk(c);
+    mix_->Mix_CloseAudio();
+    mix_->Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -45,8 +53,8 @@ Mix_Chunk* SdlMixer::chunk(const std::string& clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
     auto entry = catalogue_->sounds().find(clip);
     std::filesystem::path file = audioDir_ / (entry != catalogue_->sounds().end() ? entry->second : clip + ".ogg");
-    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
-    if (!c && report_) report_("sound \"" + file.string() + "\": " + Mix_GetError() + "; played as silence");
+    Mix_Chunk* c = mix_->Mix_LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
+    if (!c && report_) report_("sound \"" + file.string() + "\": " + SDL_GetError() + "; played as silence");
     chunks_.emplace(clip, c);
     return c;
 }
@@ -55,15 +63,15 @@ int SdlMixer::play(const std::string& clip, bool loop, float volume) {
     if (!open_) return -1;
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;
-    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int channel = mix_->Mix_PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
     if (channel < 0) return -1;
-    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    mix_->Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     std::uint32_t gen = ++generation_[std::size_t(channel)];
     return int((gen & 0x7fffff) << 8 | std::uint32_t(channel));
 }
 
 void SdlMixer::stop(int handle) {
-    if (playing(handle)) Mix_HaltChannel(handle & 0xff);
+    if (playing(handle)) mix_->Mix_HaltChannel(handle & 0xff);
 }
 
 bool SdlMixer::playing(int handle) const {
@@ -71,15 +79,15 @@ bool SdlMixer::playing(int handle) const {
     int channel = handle & 0xff;
     if (channel >= int(generation_.size()) || (generation_[std::size_t(channel)] & 0x7fffff) != std::uint32_t(handle) >> 8)
         return false;
-    return Mix_Playing(channel) != 0;
+    return mix_->Mix_Playing(channel) != 0;
 }
 
 void SdlMixer::pause(bool on) {
     if (!open_) return;
     if (on)
-        Mix_Pause(-1);
+        mix_->Mix_Pause(-1);
     else
-        Mix_Resume(-1);
+        mix_->Mix_Resume(-1);
 }
 
 Audio::Audio(engine::Engine& engine, Mixer& mixer)

@@ -25,6 +25,10 @@
 
 struct Mix_Chunk;
 
+namespace player {
+struct MixerLibrary;
+}
+
 namespace engine {
 class Catalogue;
 class Engine;
@@ -45,8 +49,9 @@ public:
 };
 
 // SDL2_mixer. The device is opened by openDevice(), which the window calls
-// once its first frame is shown. Opening may fail (a machine with no sound
-// card): that is reported once and every play is silent.
+// once its first frame is shown, and the mixer library is loaded then.
+// Opening may fail (a machine with no sound card, or without the library):
+// that is reported once and every play is silent.
 class SdlMixer : public Mixer {
 public:
     using Reporter = std::function<void(const std::string&)>;
@@ -67,6 +72,7 @@ private:
     std::filesystem::path audioDir_;
     const engine::Catalogue* catalogue_;
     Reporter report_;
+    const MixerLibrary* mix_ = nullptr;  // set while the device is open
     bool open_ = false;
     bool tried_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;

@@ -185,7 +185,14 @@ void Renderer::drawList(const DrawList& list) {
 
 #ifndef __EMSCRIPTEN__
 void Renderer::paint(const DrawItem& item) {
-    pixman_image_t* image = textures_.image(item.image);
+    // Upright quads land on whole pixels (an image at its own size is a plain
+    // copy); turned ones keep their exact corners. An upright mirrored quad
+    // draws a mirrored copy the right way round.
+    bool upright = axisAligned(item);
+    Placement p = placement(item);
+    pixman_image_t* image = upright ? textures_.mirrored(item.image, p.flipH, p.flipV) : nullptr;
+    if (image) p.flipH = p.flipV = false;
+    else image = textures_.image(item.image);
     int tw = pixman_image_get_width(image), th = pixman_image_get_height(image);
     Uint8 alpha = channel(item.colour.a);
     if (alpha == 0 || tw == 0 || th == 0) return;
@@ -199,6 +206,9 @@ void Renderer::paint(const DrawItem& item) {
                          std::uint16_t(channel(item.colour.b) * 257), 0xFFFF};
         pixman_image_t* tint = pixman_image_create_solid_fill(&t);
         pixman_image_set_component_alpha(tint, true);
+        // The image may still carry the transform of its last draw.
+        pixman_image_set_transform(image, nullptr);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_composite32(PIXMAN_OP_SRC, image, tint, tinted, 0, 0, 0, 0, 0, 0, tw, th);
         pixman_image_unref(tint);
         source = tinted;
@@ -208,11 +218,7 @@ void Renderer::paint(const DrawItem& item) {
         pixman_color_t a{0, 0, 0, std::uint16_t(alpha * 257)};
         fade = pixman_image_create_solid_fill(&a);
     }
-    // Upright quads land on whole pixels (an image at its own size is a plain
-    // copy); turned ones keep their exact corners.
     std::array<engine::Vec2, 4> c = item.corners;
-    bool upright = axisAligned(item);
-    Placement p = placement(item);
     if (upright) {
         float x0 = float(p.x), y0 = float(p.y), x1 = float(p.x + p.w), y1 = float(p.y + p.h);
         if (p.flipH) std::swap(x0, x1);

@@ -65,14 +65,45 @@ Textures::~Textures() {
     if (placeholder_) release(*placeholder_);
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+
+void freeImage(pixman_image_t* image) {
+    if (!image) return;
+    void* bits = pixman_image_get_data(image);
+    pixman_image_unref(image);
+    std::free(bits);
+}
+
+pixman_image_t* mirrorOf(pixman_image_t* image, bool h, bool v) {
+    int w = pixman_image_get_width(image), ht = pixman_image_get_height(image);
+    auto* bits = static_cast<std::uint32_t*>(std::malloc(std::size_t(w) * ht * 4));
+    if (!bits) return nullptr;
+    pixman_image_t* out = pixman_image_create_bits(pixman_image_get_format(image), w, ht, bits, w * 4);
+    if (!out) {
+        std::free(bits);
+        return nullptr;
+    }
+    // Pixel centres map onto pixel centres: an exact copy, back to front.
+    pixman_transform_t t{{{h ? -pixman_fixed_1 : pixman_fixed_1, 0, h ? pixman_int_to_fixed(w) : 0},
+                          {0, v ? -pixman_fixed_1 : pixman_fixed_1, v ? pixman_int_to_fixed(ht) : 0},
+                          {0, 0, pixman_fixed_1}}};
+    pixman_image_set_transform(image, &t);
+    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
+    pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, out, 0, 0, 0, 0, 0, 0, w, ht);
+    pixman_image_set_transform(image, nullptr);
+    return out;
+}
+
+}  // namespace
+#endif
+
 void Textures::release(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
 #ifndef __EMSCRIPTEN__
-    if (e.image) {
-        void* bits = pixman_image_get_data(e.image);
-        pixman_image_unref(e.image);
-        std::free(bits);
-    }
+    for (pixman_image_t* image : e.mirrors) freeImage(image);
+    freeImage(e.image);
 #endif
     e = {};
 }
@@ -179,7 +210,7 @@ void Textures::keepOnly(const std::unordered_set<std::string>& names) {
     }
 }
 
-const Textures::Entry& Textures::entry(std::string_view name) {
+Textures::Entry& Textures::entry(std::string_view name) {
     if (auto it = byName_.find(std::string(name)); it != byName_.end()) return it->second;
     std::string key(name);
     std::optional<Decoded> d;
@@ -220,6 +251,18 @@ const Textures::Entry& Textures::entry(std::string_view name) {
 SDL_Texture* Textures::get(std::string_view name) { return entry(name).texture; }
 
 pixman_image_t* Textures::image(std::string_view name) { return entry(name).image; }
+
+pixman_image_t* Textures::mirrored(std::string_view name, bool h, bool v) {
+    Entry& e = entry(name);
+#ifndef __EMSCRIPTEN__
+    if (e.image && !e.placeholder && (h || v)) {
+        pixman_image_t*& m = e.mirrors[h && v ? 2 : h ? 0 : 1];
+        if (!m) m = mirrorOf(e.image, h, v);
+        return m;
+    }
+#endif
+    return nullptr;
+}
 
 bool Textures::opaque(std::string_view name) { return entry(name).opaque; }
 

@@ -57,6 +57,11 @@ public:
 
     SDL_Texture* get(std::string_view name);
     pixman_image_t* image(std::string_view name);
+    // The image mirrored left-right (h), top-bottom (v) or both, made on first
+    // use and kept with it: drawn the right way round, a mirrored sprite takes
+    // pixman's fast scaling paths, which a negative scale would miss. Null
+    // for a placeholder or when no copy can be made: mirror it while drawing.
+    pixman_image_t* mirrored(std::string_view name, bool h, bool v);
     // Every pixel of the image is opaque.
     bool opaque(std::string_view name);
     bool isPlaceholder(std::string_view name) const;
@@ -75,6 +80,7 @@ private:
         pixman_image_t* image = nullptr;
         bool opaque = true;
         bool placeholder = false;
+        pixman_image_t* mirrors[3] = {};  // h, v, both
     };
     // What the worker hands over: pixels for an SDL renderer to upload on
     // its own thread, or the finished image when painting.
@@ -83,7 +89,7 @@ private:
         Entry entry;
         std::string error;
     };
-    const Entry& entry(std::string_view name);
+    Entry& entry(std::string_view name);
     Decoded decode(const std::string& name) const;
     Entry upload(const Pixels& pixels) const;
     void release(Entry& e);

@@ -72,49 +72,46 @@ void Object::setLocalPosition(Vec3 p) { localPosition_ = p; }
 void Object::setLocalEuler(Vec3 degrees) { localEuler_ = degrees; }
 void Object::setLocalScale(Vec3 s) { localScale_ = s; }
 
-Vec3 Object::position() const {
-    if (!parent_) return localPosition_;
-    Vec3 pp = parent_->position();
-    Vec3 ps = parent_->worldScale();
-    Vec2 offset = rotate({localPosition_.x * ps.x, localPosition_.y * ps.y}, parent_->euler().z);
-    return {pp.x + offset.x, pp.y + offset.y, pp.z + localPosition_.z * ps.z};
+Object::World Object::world() const {
+    if (!parent_) return {localPosition_, localEuler_.z, localScale_};
+    World p = parent_->world();
+    Vec2 offset = rotate({localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}, p.angle);
+    return {{p.position.x + offset.x, p.position.y + offset.y, p.position.z + localPosition_.z * p.scale.z},
+            localEuler_.z + p.angle,
+            {p.scale.x * localScale_.x, p.scale.y * localScale_.y, p.scale.z * localScale_.z}};
 }
+
+Vec3 Object::position() const { return world().position; }
 
 void Object::setPosition(Vec3 p) {
     if (!parent_) {
         localPosition_ = p;
         return;
     }
-    Vec2 local = parent_->worldToLocal(p.xy());
-    Vec3 pp = parent_->position();
-    localPosition_ = {local.x, local.y, divideOr(p.z - pp.z, parent_->worldScale().z, localPosition_.z)};
+    World w = parent_->world();
+    Vec2 r = rotate(p.xy() - w.position.xy(), -w.angle);
+    localPosition_ = {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0),
+                      divideOr(p.z - w.position.z, w.scale.z, localPosition_.z)};
 }
 
-Vec3 Object::euler() const {
-    if (!parent_) return localEuler_;
-    return {localEuler_.x, localEuler_.y, localEuler_.z + parent_->euler().z};
-}
+Vec3 Object::euler() const { return {localEuler_.x, localEuler_.y, world().angle}; }
 
 void Object::setEuler(Vec3 degrees) {
-    float parentZ = parent_ ? parent_->euler().z : 0;
+    float parentZ = parent_ ? parent_->world().angle : 0;
     localEuler_ = {degrees.x, degrees.y, degrees.z - parentZ};
 }
 
-Vec3 Object::worldScale() const {
-    if (!parent_) return localScale_;
-    Vec3 ps = parent_->worldScale();
-    return {ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z};
-}
+Vec3 Object::worldScale() const { return world().scale; }
 
 Vec2 Object::localToWorld(Vec2 p) const {
-    Vec3 s = worldScale();
-    return position().xy() + rotate({p.x * s.x, p.y * s.y}, euler().z);
+    World w = world();
+    return w.position.xy() + rotate({p.x * w.scale.x, p.y * w.scale.y}, w.angle);
 }
 
 Vec2 Object::worldToLocal(Vec2 p) const {
-    Vec3 s = worldScale();
-    Vec2 r = rotate(p - position().xy(), -euler().z);
-    return {divideOr(r.x, s.x, 0), divideOr(r.y, s.y, 0)};
+    World w = world();
+    Vec2 r = rotate(p - w.position.xy(), -w.angle);
+    return {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0)};
 }
 
 Camera* Object::camera() { return hasCamera_ ? &engine().camera() : nullptr; }

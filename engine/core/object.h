@@ -62,7 +62,13 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
 
-    // World transform.
+    // World transform; world() gives all of it in one walk up the parent chain.
+    struct World {
+        Vec3 position;
+        float angle;  // degrees about z
+        Vec3 scale;
+    };
+    World world() const;
     Vec3 position() const;
     void setPosition(Vec3 p);
     Vec3 euler() const;  // x and y are the local ones; z adds up the chain

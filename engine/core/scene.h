@@ -55,6 +55,12 @@ public:
 
     // Live objects in creation order (destroyed ones excluded).
     std::vector<Object*> objects() const;
+    // The same without a copy, for a visit that neither creates nor destroys objects.
+    template <class Visit>
+    void visitObjects(Visit&& visit) const {
+        for (const auto& o : objects_)
+            if (!o->destroyed()) visit(*o);
+    }
 
     void addPath(std::string name, std::vector<Vec2> points);
     const std::vector<Vec2>& path(std::string_view name) const;  // throws MissingObject

@@ -51,16 +51,16 @@ void Input::apply(PointerChange change, Vec2 screen) {
 Object* Input::topmostAt(Scene& scene, Vec2 world) {
     Object* best = nullptr;
     int bestOrder = 0;
-    for (Object* o : scene.objects()) {
-        BoxCollider* c = o->collider();
-        if (!c || !c->enabled() || !o->activeInHierarchy() || !c->containsWorld(world)) continue;
-        int order = o->sprite() ? o->sprite()->order() : 0;
-        // objects() is in creation order, so on equal order the later one wins.
+    scene.visitObjects([&](Object& o) {
+        BoxCollider* c = o.collider();
+        if (!c || !c->enabled() || !o.activeInHierarchy() || !c->containsWorld(world)) return;
+        int order = o.sprite() ? o.sprite()->order() : 0;
+        // Objects come in creation order, so on equal order the later one wins.
         if (!best || order >= bestOrder) {
-            best = o;
+            best = &o;
             bestOrder = order;
         }
-    }
+    });
     return best;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -28,14 +30,13 @@ struct Box {
 };
 
 // The collider's box, scaled with its object.
-Box colliderBox(Object& o, const BoxCollider& c) {
-    Vec3 s = o.worldScale();
+Box colliderBox(Vec3 s, const BoxCollider& c) {
     return {{std::abs(c.size().x * s.x) / 2, std::abs(c.size().y * s.y) / 2}, {c.offset().x * s.x, c.offset().y * s.y}};
 }
 
 // A falling body's box: its collider, else the drawn image, else a small square.
 Box bodyBox(Object& o) {
-    if (BoxCollider* c = o.collider()) return colliderBox(o, *c);
+    if (BoxCollider* c = o.collider()) return colliderBox(o.worldScale(), *c);
     Vec3 s = o.worldScale();
     if (const Sprite* sp = o.sprite()) {
         Vec2 size = sp->image().size, pivot = sp->image().pivot;
@@ -62,7 +63,8 @@ struct Pose {
     float angle = 0;  // degrees
 };
 
-Pose poseOf(const Object& o) { return {o.position().xy(), o.euler().z}; }
+Pose poseOf(const Object::World& w) { return {w.position.xy(), w.angle}; }
+Pose poseOf(const Object& o) { return poseOf(o.world()); }
 
 bool samePose(const Pose& a, const Pose& b) {
     return std::abs(a.position.x - b.position.x) < kMoveTolerance && std::abs(a.position.y - b.position.y) < kMoveTolerance &&
@@ -80,16 +82,20 @@ struct Physics::Impl {
         Object* object;
         b2Body* body;
         Pose written;  // where the last step left the object
+        bool wasAwake = true;
     };
     std::vector<Falling> falling;  // in the order added, for a repeatable world
+    std::unordered_set<const Object*> fallingObjects;
 
     struct Solid {
         b2Body* body;
         b2Fixture* fixture;
         Box box;
         bool seen;
+        std::uint64_t added;  // creation order
     };
     std::unordered_map<const Object*, Solid> solids;
+    std::uint64_t solidsAdded = 0;
 
     explicit Impl(Engine& e) : engine(e) {}
 
@@ -112,33 +118,48 @@ struct Physics::Impl {
     // Solid colliders follow their objects; new ones join, disabled or inactive ones leave.
     void syncSolids(Scene& scene) {
         for (auto& [o, s] : solids) s.seen = false;
-        for (Object* o : scene.objects()) {
-            BoxCollider* c = o->collider();
-            if (!c || !c->solid() || !c->enabled() || !o->activeInHierarchy() || findFalling(*o)) continue;
-            Box box = colliderBox(*o, *c);
-            if (box.half.x == 0 || box.half.y == 0) continue;  // collapsed by scale 0: no surface
-            auto it = solids.find(o);
+        scene.visitObjects([&](Object& o) {
+            BoxCollider* c = o.collider();
+            if (!c || !c->solid() || !c->enabled() || !o.activeInHierarchy() || fallingObjects.contains(&o)) return;
+            Object::World w = o.world();
+            Box box = colliderBox(w.scale, *c);
+            if (box.half.x == 0 || box.half.y == 0) return;  // collapsed by scale 0: no surface
+            auto it = solids.find(&o);
             if (it == solids.end()) {
                 b2BodyDef bd;
                 bd.type = b2_kinematicBody;
                 b2Body* body = world.CreateBody(&bd);
-                it = solids.emplace(o, Solid{body, attachBox(body, box, 0), box, true}).first;
+                it = solids.emplace(&o, Solid{body, attachBox(body, box, 0), box, true, solidsAdded++}).first;
             } else if (!(it->second.box == box)) {
                 it->second.body->DestroyFixture(it->second.fixture);
                 it->second.fixture = attachBox(it->second.body, box, 0);
                 it->second.box = box;
             }
             it->second.seen = true;
-            place(it->second.body, poseOf(*o));
-        }
-        for (auto it = solids.begin(); it != solids.end();) {
-            if (it->second.seen) {
-                ++it;
-                continue;
-            }
+            place(it->second.body, poseOf(w));
+        });
+        destroySolids([](const Solid& s) { return !s.seen; });
+    }
+
+    // In the order they were made, not the map's: the order bodies leave
+    // decides how Box2D reuses their slots, and so the order it solves in.
+    // Going by object addresses would make a run depend on the heap.
+    template <class Which>
+    void destroySolids(Which which) {
+        std::vector<decltype(solids)::iterator> leaving;
+        for (auto it = solids.begin(); it != solids.end(); ++it)
+            if (which(it->second)) leaving.push_back(it);
+        std::sort(leaving.begin(), leaving.end(), [](auto a, auto b) { return a->second.added < b->second.added; });
+        for (auto it : leaving) {
             world.DestroyBody(it->second.body);
-            it = solids.erase(it);
+            solids.erase(it);
         }
+    }
+
+    bool anyAwake() const {
+        for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            if (b->IsAwake() && b->IsEnabled()) return true;
+        return false;
     }
 
     void stepOnce() {
@@ -153,9 +174,12 @@ struct Physics::Impl {
                 f.body->SetAngularVelocity(0);
             }
         }
+        // A world at rest stays as it is: nothing to solve, nothing to write back.
+        if (!anyAwake()) return;
+        for (Falling& f : falling) f.wasAwake = f.body->IsAwake();
         world.Step(kStep, 8, 3);
         for (Falling& f : falling) {
-            if (!f.body->IsEnabled()) continue;
+            if (!f.body->IsEnabled() || !(f.wasAwake || f.body->IsAwake())) continue;
             b2Vec2 p = f.body->GetPosition();
             Vec3 pos = f.object->position();
             f.object->setPosition({p.x, p.y, pos.z});
@@ -183,6 +207,7 @@ void Physics::addFallingBody(Object& o) {
     Pose pose = poseOf(o);
     impl_->place(body, pose);
     impl_->falling.push_back({&o, body, pose});
+    impl_->fallingObjects.insert(&o);
     impl_->engine.events().emit("body", [&] { return EventFields{{"name", o.name()}}; });
 }
 
@@ -212,6 +237,7 @@ void Physics::forget(Object& o) {
         if (it->object != &o) continue;
         impl_->world.DestroyBody(it->body);
         falling.erase(it);
+        impl_->fallingObjects.erase(&o);
         break;
     }
     if (auto it = impl_->solids.find(&o); it != impl_->solids.end()) {
@@ -222,9 +248,9 @@ void Physics::forget(Object& o) {
 
 void Physics::clear() {
     for (auto& f : impl_->falling) impl_->world.DestroyBody(f.body);
-    for (auto& [o, s] : impl_->solids) impl_->world.DestroyBody(s.body);
+    impl_->destroySolids([](const Impl::Solid&) { return true; });
     impl_->falling.clear();
-    impl_->solids.clear();
+    impl_->fallingObjects.clear();
     impl_->pending = 0;
 }
 

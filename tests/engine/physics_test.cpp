@@ -177,26 +177,41 @@ TEST_F(PhysicsTest, DestroyedObjectsAndEndedScenesForgetTheirBodies) {
     EXPECT_LT(c.position().y, -3);  // no floor left over from the old scene
 }
 
-// The same set-up gives bit-identical positions, run after run.
-TEST(Physics, RepeatsExactly) {
-    auto run = [] {
+// The same set-up gives bit-identical positions, run after run, wherever the
+// heap puts the objects: `pad` changes their addresses (and so any order that
+// follows them), not the scene. Solids leave and bodies join after them, which
+// is where an address-dependent order would show.
+TEST(Physics, RepeatsExactlyWhereverTheHeapPutsTheObjects) {
+    auto run = [](int pad) {
         jftest::NullPlatform platform;
         engine::Engine e{engine::EngineConfig{}, platform};
         engine::Scene& s = e.startEmptyScene(2, "WashFruits");
+        std::vector<std::vector<char>> padding;
+        auto spread = [&](int i) { padding.emplace_back(std::size_t(pad * (37 * i % 11 + 1) * 48)); };
         engine::Object& tank = s.create("tank");
         tank.setPosition({0, -2, 0});
         tank.setLocalEuler({0, 0, 5});
         tank.setCollider({.size = {3, 0.3f}, .solid = true});
-        std::vector<engine::Object*> fruits;
+        std::vector<engine::Object*> shelves, fruits;
         for (int i = 0; i < 8; ++i) {
+            spread(i);
+            engine::Object& shelf = s.create("shelf" + std::to_string(i));
+            shelf.setPosition({-1.4f + 0.4f * i, -0.5f + 0.1f * (i % 3), 0});
+            shelf.setCollider({.size = {0.35f, 0.1f}, .solid = true});
+            shelves.push_back(&shelf);
+        }
+        for (int i = 0; i < 12; ++i) {
+            spread(i + 8);
             engine::Object& f = s.create("f" + std::to_string(i));
-            f.setPosition({-1 + 0.27f * i, 1 + 0.3f * i, 0});
+            f.setPosition({-1 + 0.19f * i, 1 + 0.3f * i, 0});
             f.setCollider({.size = {0.4f, 0.4f}});
             fruits.push_back(&f);
         }
         std::vector<float> trace;
-        for (int frame = 0; frame < 240; ++frame) {
-            if (frame % 10 == 0 && frame / 10 < 8) e.physics().addFallingBody(*fruits[frame / 10]);
+        for (int frame = 0; frame < 300; ++frame) {
+            if (frame == 20)
+                for (int i = 0; i < 8; i += 2) shelves[std::size_t(i)]->collider()->setEnabled(false);
+            if (frame % 10 == 0 && frame / 10 < 12) e.physics().addFallingBody(*fruits[std::size_t(frame / 10)]);
             e.step(1.0f / 60);
         }
         for (engine::Object* f : fruits) {
@@ -206,9 +221,12 @@ TEST(Physics, RepeatsExactly) {
         }
         return trace;
     };
-    std::vector<float> first = run(), second = run();
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    std::vector<float> first = run(0);
+    for (int pad : {0, 1, 3, 7}) {
+        std::vector<float> again = run(pad);
+        ASSERT_EQ(first.size(), again.size());
+        EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size() * sizeof(float)), 0) << "padding " << pad;
+    }
 }
 
 }  // namespace

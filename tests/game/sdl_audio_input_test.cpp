@@ -1,6 +1,11 @@
 // Sound, pointer input, the fixed-step clock and the pause while the window
 // is away, on a headless engine with a recording mixer (no sound device).
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 #include <map>
 #include <set>
 
@@ -14,6 +19,7 @@
 #include "backends/sdl/input_bridge.h"
 #include "backends/sdl/lifecycle.h"
 #include "engine/core/engine.h"
+#include "engine/data/catalogue.h"
 
 namespace {
 
@@ -175,6 +181,50 @@ TEST(SdlMixer, NoAudioDeviceIsOneLineAndSilence) {
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}
+
+// The mixer library is loaded when the device opens (on SDL's silent driver
+// here): every function it is reached through resolves, and a clip plays.
+TEST(SdlMixer, OpensTheMixerLibraryWithTheDeviceAndPlays) {
+    auto dir = std::filesystem::temp_directory_path() / ("jf_mixer_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        // Half a second of a quiet 440 Hz tone, 16-bit mono WAV.
+        constexpr int kRate = 22050, kSamples = kRate / 2;
+        std::vector<std::int16_t> samples(kSamples);
+        for (int i = 0; i < kSamples; ++i) samples[std::size_t(i)] = std::int16_t(800 * std::sin(i * 2 * 3.14159265 * 440 / kRate));
+        auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+        std::ofstream wav(dir / "tone.wav", std::ios::binary);
+        wav << "RIFF";
+        u32(wav, 36 + kSamples * 2);
+        wav << "WAVEfmt ";
+        u32(wav, 16), u16(wav, 1), u16(wav, 1), u32(wav, kRate), u32(wav, kRate * 2), u16(wav, 2), u16(wav, 16);
+        wav << "data";
+        u32(wav, kSamples * 2);
+        wav.write(reinterpret_cast<const char*>(samples.data()), kSamples * 2);
+    }
+    engine::Catalogue catalogue;
+    catalogue.addSound("tone", "tone.wav");
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> lines;
+    {
+        player::SdlMixer mixer(dir, catalogue, [&](const std::string& m) { lines.push_back(m); });
+        mixer.openDevice();
+        ASSERT_TRUE(mixer.open()) << (lines.empty() ? "" : lines[0]);
+        int handle = mixer.play("tone", true, 0.5f);
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(mixer.playing(handle));
+        mixer.pause(true);
+        mixer.pause(false);
+        mixer.stop(handle);
+        EXPECT_FALSE(mixer.playing(handle));
+        EXPECT_EQ(mixer.play("missing", false, 1), -1);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("missing"), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir);
 }
 
 // --- pointer input ---

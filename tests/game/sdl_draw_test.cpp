@@ -219,6 +219,12 @@ protected:
                 p[0] = x < 4 ? 255 : 0, p[1] = 0, p[2] = x < 4 ? 0 : 255, p[3] = 255;
             }
         stbi_write_png((dir / "halves.png").string().c_str(), 8, 4, 4, halves.data(), 32);
+        // "corner": 8x4, its top-left quarter red, the rest blue.
+        std::vector<unsigned char> corner = halves;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (y >= 2) corner[(y * 8 + x) * 4] = 0, corner[(y * 8 + x) * 4 + 2] = 255;
+        stbi_write_png((dir / "corner.png").string().c_str(), 8, 4, 4, corner.data(), 32);
         std::vector<unsigned char> white(4 * 4 * 4, 255);
         stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
         std::ofstream(dir / "broken.png") << "not a picture";
@@ -274,6 +280,48 @@ TEST_P(SoftwarePixels, FlipXMirrorsTheImage) {
     EXPECT_EQ(rgb(30, 8), 0x0000FFu);
     EXPECT_EQ(rgb(34, 8), 0x0000FFu);
     EXPECT_EQ(rgb(62, 8), 0xFF0000u);
+}
+
+TEST_P(SoftwarePixels, MirroredEitherWayAtItsOwnSizeOrScaled) {
+    struct Case {
+        const char* name;
+        bool h, v;
+        int redX, redY;  // the quarter that ends up red: 0 left/top, 1 right/bottom
+    };
+    const Case cases[] = {
+        {"as drawn", false, false, 0, 0},
+        {"left-right", true, false, 1, 0},
+        {"upside down", false, true, 0, 1},
+        {"both ways", true, true, 1, 1},
+    };
+    for (int size : {1, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (size == 1 ? ", own size" : ", scaled"));
+            clear();
+            int w = 8 * size, h = 4 * size;
+            player::DrawItem quad = item("corner", {{4, 4}, {float(4 + w), float(4 + h)}}, engine::kShown, c.h);
+            if (c.v) std::swap(quad.corners[0], quad.corners[3]), std::swap(quad.corners[1], quad.corners[2]);
+            renderer_.drawItem(quad);
+            for (int qy : {0, 1})
+                for (int qx : {0, 1}) {
+                    unsigned expected = qx == c.redX && qy == c.redY ? 0xFF0000u : 0x0000FFu;
+                    EXPECT_EQ(rgb(4 + qx * w / 2 + w / 4, 4 + qy * h / 2 + h / 4), expected) << qx << "," << qy;
+                }
+            // Every pixel of an own-size mirror lands inside its box.
+            EXPECT_EQ(rgb(3, 4 + h / 2), 0u);
+            EXPECT_EQ(rgb(4 + w, 4 + h / 2), 0u);
+        }
+    }
+}
+
+TEST_P(SoftwarePixels, ATintAfterATurnedDrawOfTheSameImageIsWhole) {
+    clear();
+    player::DrawItem turned{player::DrawKind::Sprite, "white",
+                            {Vec2{40, 34}, Vec2{40, 2}, Vec2{24, 2}, Vec2{24, 34}}, engine::kShown, false, nullptr};
+    renderer_.drawItem(turned);
+    renderer_.drawItem(item("white", {{0, 0}, {16, 36}}, {1, 0.5f, 0, 1}));
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{14, 18}, std::pair{8, 34}})
+        EXPECT_EQ(rgb(x, y) >> 16, 0xFFu) << x << "," << y;
 }
 
 TEST_P(SoftwarePixels, TurnedQuadIsDrawnTurned) {
