@@ -79,8 +79,9 @@ void writeFrame(std::ostream& out, engine::Engine& engine, const player::ScreenM
     }
 }
 
-// The autoplay player plays from scene 0 until the game ends (or `maxFrames`),
-// one fixed step and one drawn frame at a time, as in the window.
+// The autoplay player plays from scene 0 through the closing scene until it
+// leaves for the menu (or `maxFrames`), one fixed step and one drawn frame at
+// a time, as in the window.
 std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::ostream* list,
                                  std::map<int, std::string>& scripts) {
     app::Options options = base;
@@ -89,7 +90,7 @@ std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::
     app::Session session(options, platform, {});
     engine::Engine& engine = session.engine();
     // The autoplay player reads the recorded events to see where the game ends.
-    app::Autoplay autoplay(engine);
+    app::Autoplay autoplay(engine, 2);
     player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight, kWindowFormat);
     player::Renderer renderer(target.surface(), engine.config().assetsDir / "art", nullptr);
     if (list) *list << "art " << (engine.config().assetsDir / "art").string() << "\ntarget " << engine::kNativeWidth
@@ -104,6 +105,7 @@ std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::
         session.step();
         f.update = msSince(t0);
         if (!engine.hasScene()) continue;
+        if (lastScene == app::Autoplay::kClosingScene && engine.scene().index() != app::Autoplay::kClosingScene) break;
         t0 = Clock::now();
         renderer.drawFrame(engine);
         f.render = msSince(t0);

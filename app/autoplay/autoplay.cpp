@@ -24,7 +24,6 @@ constexpr float kFingerSpeed = 6;  // world units per second along the drag
 constexpr double kMinDrag = 0.5, kMaxDrag = 1.5;
 constexpr int kHoldFrames = 3;  // the finger rests over the zone before it lifts
 constexpr int kGrid = 7;
-constexpr int kClosingScene = 10;
 // Where there are several enabled buttons, the one that moves the game on.
 constexpr std::array<std::string_view, 2> kPreferredButtons{"nextButton", "playButton"};
 // The closing scene's ways on, taken in turn from one pass to the next.

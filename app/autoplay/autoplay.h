@@ -49,6 +49,7 @@ public:
 
     static constexpr double kPatience = 30;   // seconds with nothing offered
     static constexpr double kReaction = 0.4;  // seconds an offer is looked at before acting
+    static constexpr int kClosingScene = 10;  // where a pass ends
     static constexpr int kMaxMisses = 3;      // drags of one object that end outside its zone
 
 private:

@@ -148,18 +148,23 @@ void Renderer::prepare(engine::Engine& engine) {
     if (!index || index == preparedFor_) return;
     preparedFor_ = index;
     const std::vector<engine::SceneListEntry>& list = engine.sceneList();
-    auto at = std::find_if(list.begin(), list.end(), [&](const engine::SceneListEntry& e) { return e.index == *index; });
-    if (at == list.end()) return;
-    // The scene itself first, then its neighbours both ways round the list:
-    // stages go to the next one, the closing scene and the splash to the menu
-    // beside them, the menu back to the first stage.
-    int n = int(list.size()), here = int(at - list.begin());
+    auto entry = [&](int i) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const engine::SceneListEntry& e) { return e.index == i; });
+        return it == list.end() ? nullptr : &*it;
+    };
+    const engine::SceneListEntry* coming = entry(*index);
+    if (!coming) return;
+    // The scene coming first, then those play can go to from it, and the one
+    // still shown until the load lands.
+    std::vector<int> scenes{coming->index};
+    scenes.insert(scenes.end(), coming->leadsTo.begin(), coming->leadsTo.end());
+    if (engine.hasScene()) scenes.push_back(engine.scene().index());
     std::vector<std::string> names;
     std::unordered_set<std::string> wanted;
-    for (int step : {0, 1, -1, 2, -2}) {
-        const engine::SceneListEntry& e = list[std::size_t(((here + step) % n + n) % n)];
-        if (e.file.empty()) continue;
-        for (const std::string& name : sceneArt(engine, e))
+    for (int i : scenes) {
+        const engine::SceneListEntry* e = entry(i);
+        if (!e || e->file.empty()) continue;
+        for (const std::string& name : sceneArt(engine, *e))
             if (wanted.insert(name).second) names.push_back(name);
     }
     textures_.keepOnly(wanted);

@@ -743,7 +743,7 @@ std::vector<SceneListEntry> loadSceneList(const fs::path& assetsDir) {
     std::set<int> seen;
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         Place p = f.at("scenes").item(i);
-        Fields e((*scenes)[i], p, {"index", "file"});
+        Fields e((*scenes)[i], p, {"index", "file", "leadsTo"});
         if (!e.has("index")) p.fail("needs \"index\"");
         int index = integerOf(*e.get("index"), e.at("index"));
         if (index < 0) e.at("index").fail("must not be negative");
@@ -751,7 +751,20 @@ std::vector<SceneListEntry> loadSceneList(const fs::path& assetsDir) {
         std::string sceneFile = e.text("file");
         if (sceneFile.find("..") != std::string::npos || (!sceneFile.empty() && sceneFile.front() == '/'))
             e.at("file").fail("must name a file inside scenes/");
-        out.push_back({index, sceneFile});
+        std::vector<int> leadsTo;
+        if (const json* to = e.get("leadsTo")) {
+            if (!to->is_array() || to->empty()) e.at("leadsTo").fail("needs a list of scene indices");
+            for (std::size_t k = 0; k < to->size(); ++k) leadsTo.push_back(integerOf((*to)[k], e.at("leadsTo").item(k)));
+        }
+        out.push_back({index, sceneFile, std::move(leadsTo)});
+    }
+    // Play goes on to the next entry unless the entry says otherwise.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        Place p = f.at("scenes").item(i);
+        if (out[i].leadsTo.empty()) out[i].leadsTo.push_back(out[(i + 1) % out.size()].index);
+        for (std::size_t k = 0; k < out[i].leadsTo.size(); ++k)
+            if (!seen.contains(out[i].leadsTo[k]))
+                p.at("leadsTo").item(k).fail("scene " + std::to_string(out[i].leadsTo[k]) + " is not in the list");
     }
     return out;
 }

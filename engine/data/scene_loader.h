@@ -29,6 +29,9 @@ struct SceneError : std::runtime_error {
 struct SceneListEntry {
     int index;
     std::string file;  // relative to assets/scenes; empty: not built yet
+    // The scenes play can go to from this one, for reading their art ahead.
+    // Empty in the file: the next entry of the list.
+    std::vector<int> leadsTo;
 };
 
 // Throws SceneError naming list.json and what is wrong.

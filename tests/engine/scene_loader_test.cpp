@@ -336,6 +336,8 @@ TEST(SceneList, RejectsBadListsNamingTheEntry) {
         {R"({"scenes":[{"index":-1,"file":"a.json"}]})", "scenes[0].index: must not be negative"},
         {R"({"scenes":[{"index":0,"file":"../../etc/passwd"}]})", "scenes[0].file: must name a file inside scenes/"},
         {R"({"scenes":[{"index":0,"file":"a.json","loop":true}]})", "scenes[0].loop: unknown key"},
+        {R"({"scenes":[{"index":0,"file":"a.json","leadsTo":[]}]})", "scenes[0].leadsTo: needs a list"},
+        {R"({"scenes":[{"index":0,"file":"a.json","leadsTo":[0, 7]}]})", "scenes[0].leadsTo[1]: scene 7 is not in the list"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -358,6 +360,9 @@ TEST(SceneList, ReadsIndicesAndFilesWithGaps) {
     EXPECT_EQ(list[1].index, 11);
     EXPECT_EQ(list[1].file, "menu.json");
     EXPECT_EQ(list[2].file, "");  // listed, not built yet
+    // Play goes on to the next entry, the last one round to the first.
+    EXPECT_EQ(list[0].leadsTo, std::vector<int>{11});
+    EXPECT_EQ(list[2].leadsTo, std::vector<int>{0});
     std::filesystem::remove_all(dir);
 }
 

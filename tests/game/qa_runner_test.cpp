@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "backends/headless/harness.h"
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
+#include "engine/data/scene_loader.h"
 
 namespace {
 
@@ -358,7 +361,8 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
 
 // Passes through the closing scene: home on the first, replay on the second,
 // and the run ends when the closing scene loads for the last pass; the
-// process-wide start-ups happen once.
+// process-wide start-ups happen once. Every scene change goes where the scene
+// list says play leads (the window reads that art ahead).
 TEST_F(QaRun, AutoplayPassesGoHomeThenReplayAndStopAtTheLastClosingScene) {
     app::Options o = options();
     o.seconds.reset();
@@ -371,6 +375,9 @@ TEST_F(QaRun, AutoplayPassesGoHomeThenReplayAndStopAtTheLastClosingScene) {
     std::vector<int> afterClosing;
     int closings = 0, analyticsStarts = 0, errors = 0;
     bool wasClosing = false;
+    std::map<int, std::vector<int>> leadsTo;
+    for (const engine::SceneListEntry& e : engine::loadSceneList(JF_SOURCE_ASSETS)) leadsTo[e.index] = e.leadsTo;
+    std::optional<int> previous;
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
         last = line;
@@ -378,6 +385,11 @@ TEST_F(QaRun, AutoplayPassesGoHomeThenReplayAndStopAtTheLastClosingScene) {
         if (j["event"] == "analytics" && j["action"] == "initialize") ++analyticsStarts;
         if (j["event"] != "scene") continue;
         const int index = j["index"].get<int>();
+        if (previous) {
+            const std::vector<int>& next = leadsTo[*previous];
+            EXPECT_NE(std::find(next.begin(), next.end(), index), next.end()) << *previous << " -> " << index;
+        }
+        previous = index;
         if (wasClosing) afterClosing.push_back(index);
         wasClosing = index == 10;
         if (wasClosing) ++closings;
