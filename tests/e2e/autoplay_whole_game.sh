@@ -32,6 +32,10 @@ for start in '"network":"harbor","kind":"interstitial","action":"request"' \
   c=$(grep -c "$start" "$work/run")
   [ "$c" -eq 1 ] || fail "$start: $c times, expected once"
 done
+# The cutting scene's video advert, reached from launch, on every pass.
+c=$(grep -oE '"event":"scene","index":[0-9]+|"network":"vista","kind":"video","action":"show"' "$work/run" |
+  awk '/"index":/ { cutting = /:4$/ } /vista/ && cutting { n++; cutting = 0 } END { print n + 0 }')
+[ "$c" -eq "$passes" ] || fail "the cutting scene showed its video advert on $c passes, expected $passes"
 # The first music keeps playing; every later copy goes in the frame it came.
 grep -q '"event":"sound","name":"music","action":"stop"' "$work/run" && fail "the music stopped"
 plays=$(grep -c '"event":"sound","name":"music","action":"play"' "$work/run")
