@@ -1,5 +1,6 @@
 #include "game/stages/mixing_ingredients.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -172,6 +173,7 @@ constexpr double kVesselsAppear = 1.5;  // wait between their appearance and bub
 // --- the pours -----------------------------------------------------------------------------------
 
 constexpr float kVesselGone = 5.495955f;
+constexpr double kVesselTravel = 1;
 
 // One row per vessel: where it pours (world) and how, and what follows once it has left.
 struct PourRow {
@@ -191,6 +193,8 @@ constexpr std::array<PourRow, 3> kPours{{
     {"glassWater", "waterLayer", {-0.31f, 0.7f}, -72, "water_particles", "waterSound", "", 4, 2, false, 3},
     {"glassLemon", "lemonLayer", {-0.31f, 0.7f}, -72, "lemon_particles", "waterSound", "", 4, 1.5, true, 4},
 }};
+static_assert(std::ranges::all_of(kPours, [](const PourRow& r) { return r.afterLeaving >= kVesselTravel; }),
+              "a vessel is hidden on arriving where it parks, before what follows its leaving");
 
 // --- the opening and the end ---------------------------------------------------------------------
 
@@ -402,8 +406,11 @@ engine::Sequence MixingIngredients::pour(std::size_t vessel) {
     stopParticles(row.particles);
     stopSound(row.sound);
     co_await engine::wait(0.5);
-    move(row.vessel, {.x = kVesselGone}, {.time = 1, .ease = Ease::Linear});
-    co_await engine::wait(row.afterLeaving);
+    move(row.vessel, {.x = kVesselGone}, {.time = kVesselTravel, .ease = Ease::Linear});
+    // Parked there its left edge is still just inside the view: once there, it is hidden.
+    co_await engine::wait(kVesselTravel);
+    hide(row.vessel);
+    co_await engine::wait(row.afterLeaving - kVesselTravel);
     if (row.lowersHead) {
         moveHead(kHeadDown);
         co_await engine::wait(2);

@@ -76,21 +76,6 @@ std::vector<std::string> halfParked(engine::Engine& e) {
     return out;
 }
 
-// Faults known and left to their scene's owner: each must still show, so the entry goes once it
-// is mended. Scene 5's vessels leave to x = 5.495955 with their pivot at their left edge, 0.19
-// units inside the right edge of the view.
-struct KnownFault {
-    int scene;
-    std::string object;
-};
-const std::vector<KnownFault> kKnownFaults{{5, "sugarPot"}, {5, "glassWater"}, {5, "glassLemon"}};
-
-bool known(int scene, const std::string& fault) {
-    return std::any_of(kKnownFaults.begin(), kKnownFaults.end(), [&](const KnownFault& k) {
-        return k.scene == scene && fault.starts_with(k.object + " ");
-    });
-}
-
 class Layout : public testing::TestWithParam<int> {};
 
 TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
@@ -125,13 +110,7 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
             ADD_FAILURE() << "at " << s.since() << " s: " << fault;
         }
     }
-    for (const auto& fault : parked)
-        if (!known(index, fault)) ADD_FAILURE() << "at the end: " << fault;
-    for (const auto& k : kKnownFaults) {
-        if (k.scene != index) continue;
-        EXPECT_TRUE(std::any_of(parked.begin(), parked.end(), [&](const std::string& f) { return f.starts_with(k.object + " "); }))
-            << k.object << " is mended: take it off the known faults";
-    }
+    for (const auto& fault : parked) ADD_FAILURE() << "at the end: " << fault;
     EXPECT_FALSE(player.stuck()) << player.stuck().value_or("");
 }
 

@@ -338,6 +338,7 @@ TEST_F(MixingRun, PotAndGlassesLeaveTiltedAndOutOfSight) {
         EXPECT_FLOAT_EQ(s.at(vessel).localEuler().z, tilt);
         EXPECT_FLOAT_EQ(s.at(vessel).position().x, 5.495955f);
         EXPECT_EQ(s.at(vessel).sprite()->order(), 4);
+        EXPECT_EQ(s.at(vessel).sprite()->colour().a, 0) << "its edge would show inside the view";
     }
 }
 
