@@ -1,7 +1,8 @@
 // The web release in headless Chromium, played by the autoplay player from the splash to the
 // closing scene (?test=1&autoplay=1), with a screenshot of every scene a moment after it loads;
 // then the page is reloaded at the truck stage (&scene=9) to see that "IsRated" came back from
-// IndexedDB and that the rating dialog follows it: up again for 0, never for 1. The whole game
+// IndexedDB and that the rating dialog follows it: up again for 0, never for 1; played from
+// there the player rates, and one more reload keeps the 1 and the dialog away. The whole game
 // plays in real time, about six minutes.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/whole_game.mjs
@@ -70,6 +71,20 @@ try {
   for (const e of faults(second)) problems.push(`after the reload: ${JSON.stringify(e)}`);
   const raised = second.some((e) => e.event === 'active' && e.name === 'ratingMenu' && e.active === true);
   if (raised !== (value === 0)) throw new Error(`with IsRated ${value} the rating dialog ${raised ? 'came up' : 'stayed away'}`);
+
+  // Played from the truck stage the player rates: after one more reload "IsRated" is 1 and the
+  // dialog stays away.
+  if ((await rated()) !== 1) throw new Error(`the truck stage played from its start left IsRated ${await rated()}, not 1`);
+  await page.waitForTimeout(1000);
+  process.stdout.write('reload once rated: scenes ');
+  await open('&scene=9');
+  if ((await rated()) !== 1) throw new Error(`after rating and a reload IsRated is ${await rated()}, not 1`);
+  await playThrough([9, 10], 'rated');
+  console.log('ok');
+  const third = await trace();
+  for (const e of faults(third)) problems.push(`once rated: ${JSON.stringify(e)}`);
+  if (third.some((e) => e.event === 'active' && e.name === 'ratingMenu' && e.active === true))
+    throw new Error('once rated, the rating dialog came up again');
 } catch (error) {
   problems.unshift(error.message);
   console.log('FAILED');
