@@ -1,6 +1,5 @@
 #include "game/stages/mixing_ingredients.h"
 
-#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -193,8 +192,13 @@ constexpr std::array<PourRow, 3> kPours{{
     {"glassWater", "waterLayer", {-0.31f, 0.7f}, -72, "water_particles", "waterSound", "", 4, 2, false, 3},
     {"glassLemon", "lemonLayer", {-0.31f, 0.7f}, -72, "lemon_particles", "waterSound", "", 4, 1.5, true, 4},
 }};
-static_assert(std::ranges::all_of(kPours, [](const PourRow& r) { return r.afterLeaving >= kVesselTravel; }),
-              "a vessel is hidden on arriving where it parks, before what follows its leaving");
+static_assert(
+    [] {
+        for (const PourRow& r : kPours)
+            if (r.afterLeaving < kVesselTravel) return false;
+        return true;
+    }(),
+    "a vessel is hidden on arriving where it parks, before what follows its leaving");
 
 // --- the opening and the end ---------------------------------------------------------------------
 
