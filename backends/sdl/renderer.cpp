@@ -142,28 +142,38 @@ const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const
     return it->second;
 }
 
+std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine::SceneListEntry>& list, int coming,
+                                                         std::optional<int> shown) {
+    auto entry = [&](int i) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const engine::SceneListEntry& e) { return e.index == i; });
+        return it == list.end() ? nullptr : &*it;
+    };
+    std::vector<const engine::SceneListEntry*> out;
+    auto keep = [&](int i) {
+        const engine::SceneListEntry* e = entry(i);
+        if (e && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    };
+    keep(coming);
+    if (out.empty()) return out;
+    for (int next : out.front()->leadsTo) keep(next);
+    if (shown) keep(*shown);
+    return out;
+}
+
 void Renderer::prepare(engine::Engine& engine) {
     std::optional<int> index = engine.pendingLoad();
     if (!index && engine.hasScene()) index = engine.scene().index();
     if (!index || index == preparedFor_) return;
     preparedFor_ = index;
-    const std::vector<engine::SceneListEntry>& list = engine.sceneList();
-    auto entry = [&](int i) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const engine::SceneListEntry& e) { return e.index == i; });
-        return it == list.end() ? nullptr : &*it;
-    };
-    const engine::SceneListEntry* coming = entry(*index);
-    if (!coming) return;
-    // The scene coming first, then those play can go to from it, and the one
-    // still shown until the load lands.
-    std::vector<int> scenes{coming->index};
-    scenes.insert(scenes.end(), coming->leadsTo.begin(), coming->leadsTo.end());
-    if (engine.hasScene()) scenes.push_back(engine.scene().index());
+    std::optional<int> shown;
+    if (engine.hasScene()) shown = engine.scene().index();
+    // A scene that is not listed does not load: what is shown stays, and so does its art.
+    std::vector<const engine::SceneListEntry*> scenes = scenesToKeep(engine.sceneList(), *index, shown);
+    if (scenes.empty()) return;
     std::vector<std::string> names;
     std::unordered_set<std::string> wanted;
-    for (int i : scenes) {
-        const engine::SceneListEntry* e = entry(i);
-        if (!e || e->file.empty()) continue;
+    for (const engine::SceneListEntry* e : scenes) {
+        if (e->file.empty()) continue;
         for (const std::string& name : sceneArt(engine, *e))
             if (wanted.insert(name).second) names.push_back(name);
     }

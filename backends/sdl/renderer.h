@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/sdl/cards.h"
 #include "backends/sdl/draw_list.h"
@@ -32,6 +33,12 @@ namespace player {
 // The camera's view mapped onto the renderer's whole output.
 ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer);
 
+// The scenes whose art is kept, each once: `coming` (being loaded or shown),
+// the scenes play leads to from it, then `shown` (still on screen until a
+// load lands). Scenes not in the list are left out.
+std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine::SceneListEntry>& list, int coming,
+                                                         std::optional<int> shown);
+
 class Renderer {
 public:
     // targetFormat: the pixel format drawn into (see Textures).
@@ -46,10 +53,9 @@ public:
     // A window's surface is a new one after a resize.
     void setTarget(SDL_Surface* target);
 
-    // Has the art of the scene being loaded or shown, and of the scenes next
-    // to it in the scene list (where play goes next), read ahead on a worker
-    // thread, and lets go of the rest. drawFrame calls it; calling it before
-    // the first frame starts the reading early.
+    // Has the art of scenesToKeep read ahead on a worker thread, and lets go
+    // of the rest. drawFrame calls it; calling it before the first frame
+    // starts the reading early.
     void prepare(engine::Engine& engine);
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "backends/sdl/screenshot.h"
 #include "tests/game/stage_fixture.h"
 #include "engine/core/engine.h"
+#include "engine/data/scene_loader.h"
 
 namespace {
 
@@ -426,6 +428,32 @@ TEST_P(SoftwarePixels, ReadAheadThenLetGo) {
     renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
     EXPECT_EQ(rgb(2, 8), 0xFF0000u);
     EXPECT_EQ(reports_.size(), 1u);
+}
+
+// Whose art the window keeps, over the game's own scene list: the scene
+// coming, where play leads from it, and the one still shown.
+TEST(ReadAhead, KeepsTheSceneComingWhereItLeadsAndTheOneShown) {
+    const std::vector<engine::SceneListEntry> list = engine::loadSceneList(JF_SOURCE_ASSETS);
+    struct Case {
+        const char* what;
+        int coming;
+        std::optional<int> shown;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"the first frame", 0, std::nullopt, {0, 11}},
+        {"a stage", 4, 4, {4, 5}},
+        {"a stage's next one loading", 5, 4, {5, 6, 4}},
+        {"the closing scene: home or replay", 10, 10, {10, 11, 1}},
+        {"replay loading", 1, 10, {1, 2, 10}},
+        {"the menu", 11, 11, {11, 1}},
+        {"a scene that is not listed", 42, 4, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> kept;
+        for (const engine::SceneListEntry* e : player::scenesToKeep(list, c.coming, c.shown)) kept.push_back(e->index);
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SoftwarePixels, ::testing::Bool(),
