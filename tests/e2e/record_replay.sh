@@ -9,19 +9,10 @@ source "$(dirname "$0")/lib/checks.sh" "$@"
 frame="$(dirname "$0")/lib/xwd_frame.py"
 pointer="$(dirname "$0")/lib/xpointer.py"
 
-xvfb=""
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  [ -n "${JF_E2E_KEEP:-}" ] && cp -r "$work" "$JF_E2E_KEEP"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/xvfb.sh"
+keep_work() { [ -n "${JF_E2E_KEEP:-}" ] && cp -r "$work" "$JF_E2E_KEEP"; }
 limit=90
 
-source "$(dirname "$0")/lib/xvfb.sh"
 start_xvfb "record"
 
 # The store the game starts from belongs to the recording.

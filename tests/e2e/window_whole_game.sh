@@ -10,20 +10,11 @@ source "$(dirname "$0")/lib/checks.sh" "$@"
 frame="$(dirname "$0")/lib/xwd_frame.py"
 start=${JF_E2E_FROM:-9}
 
-xvfb=""
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  if [ -n "${JF_E2E_SHOTS:-}" ]; then
-    mkdir -p "$JF_E2E_SHOTS" && cp "$work"/scene*.png "$JF_E2E_SHOTS"/ 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/lib/xvfb.sh"
+keep_work() {
+  [ -n "${JF_E2E_SHOTS:-}" ] && mkdir -p "$JF_E2E_SHOTS" && cp "$work"/scene*.png "$JF_E2E_SHOTS"/ 2>/dev/null
+}
+
 start_xvfb "window"
 
 # The scenes the run goes through: from the first to the closing scene, then home to the menu.

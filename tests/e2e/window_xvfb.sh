@@ -8,23 +8,14 @@ set -uo pipefail
 source "$(dirname "$0")/lib/checks.sh" "$@"
 frame="$(dirname "$0")/lib/xwd_frame.py"
 
-xvfb=""
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  if [ -n "${JF_E2E_SHOTS:-}" ]; then
-    mkdir -p "$JF_E2E_SHOTS" && cp "$work"/*.png "$JF_E2E_SHOTS"/ 2>/dev/null
-  fi
-  rm -rf "$work"
+source "$(dirname "$0")/lib/xvfb.sh"
+keep_work() {
+  [ -n "${JF_E2E_SHOTS:-}" ] && mkdir -p "$JF_E2E_SHOTS" && cp "$work"/*.png "$JF_E2E_SHOTS"/ 2>/dev/null
 }
-trap cleanup EXIT
 
 # Liveness bounds only: each wait ends as soon as what it waits for shows.
 limit=90
 
-source "$(dirname "$0")/lib/xvfb.sh"
 start_xvfb "window"
 
 # A store from an earlier session: the run must leave it as it was.
