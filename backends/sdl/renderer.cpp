@@ -205,7 +205,7 @@ void Renderer::paint(const DrawItem& item) {
     // draws a mirrored copy the right way round.
     bool upright = axisAligned(item);
     Placement p = placement(item);
-    pixman_image_t* image = upright ? textures_.mirrored(item.image, p.flipH, p.flipV) : nullptr;
+    pixman_image_t* image = upright && (p.flipH || p.flipV) ? textures_.mirrored(item.image, p.flipH, p.flipV) : nullptr;
     if (image) p.flipH = p.flipV = false;
     else image = textures_.image(item.image);
     int tw = pixman_image_get_width(image), th = pixman_image_get_height(image);

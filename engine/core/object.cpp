@@ -24,6 +24,12 @@ Vec2 rotate(Vec2 p, float degrees) {
 // parent maps everything onto its origin, so the child keeps its local value.
 float divideOr(float value, float by, float fallback) { return by == 0 ? fallback : value / by; }
 
+// A world point in the frame of an object whose world transform is `w`.
+Vec2 intoFrame(const Object::World& w, Vec2 p) {
+    Vec2 r = rotate(p - w.position.xy(), -w.angle);
+    return {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0)};
+}
+
 }  // namespace
 
 Object::Object(Scene& scene, std::string name, std::string tag)
@@ -89,9 +95,8 @@ void Object::setPosition(Vec3 p) {
         return;
     }
     World w = parent_->world();
-    Vec2 r = rotate(p.xy() - w.position.xy(), -w.angle);
-    localPosition_ = {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0),
-                      divideOr(p.z - w.position.z, w.scale.z, localPosition_.z)};
+    Vec2 local = intoFrame(w, p.xy());
+    localPosition_ = {local.x, local.y, divideOr(p.z - w.position.z, w.scale.z, localPosition_.z)};
 }
 
 Vec3 Object::euler() const { return {localEuler_.x, localEuler_.y, world().angle}; }
@@ -108,11 +113,7 @@ Vec2 Object::localToWorld(Vec2 p) const {
     return w.position.xy() + rotate({p.x * w.scale.x, p.y * w.scale.y}, w.angle);
 }
 
-Vec2 Object::worldToLocal(Vec2 p) const {
-    World w = world();
-    Vec2 r = rotate(p - w.position.xy(), -w.angle);
-    return {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0)};
-}
+Vec2 Object::worldToLocal(Vec2 p) const { return intoFrame(world(), p); }
 
 Camera* Object::camera() { return hasCamera_ ? &engine().camera() : nullptr; }
 
