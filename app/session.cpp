@@ -33,13 +33,9 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
         if (!trace_) std::cerr << "jamfactory: cannot write the trace file \"" << *options.trace << "\": " << why << '\n';
     }
     engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed, game::settingKeys()};
+    // In the order the QA runner traces them, so that a replay's trace compares line by line.
+    if (trace_) config.onEvent = [trace = trace_.get()](const engine::Event& e) { trace->write(e.toJsonLine()); };
     engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
-    if (trace_) {
-        // In the order the QA runner traces them, so that a replay's trace compares line by line.
-        auto write = [trace = trace_.get()](const engine::Event& e) { trace->write(e.toJsonLine()); };
-        for (const engine::Event& e : engine_->events().recorded()) write(e);
-        engine_->events().listen(write);
-    }
     game::registerGameComponents(engine_->components());
     standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));
     if (options.record) {

@@ -86,7 +86,6 @@ void buildScene(engine::Engine& e) {
 double runOnce() {
     BenchPlatform platform;
     engine::Engine e(engine::EngineConfig{}, platform);
-    e.events().setRecording(false);
     buildScene(e);
     auto begin = std::chrono::steady_clock::now();
     for (int f = 0; f < kFrames; ++f) e.step();

@@ -59,14 +59,24 @@ float smooth(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 Autoplay::Autoplay(engine::Engine& engine, int passes)
-    : engine_(&engine), lastOffer_(engine.time()), passes_(passes), order_(engine.config().seed) {}
+    : engine_(&engine), lastOffer_(engine.time()), passes_(passes), order_(engine.config().seed) {
+    // The next scene of the one being played does not exist yet: the game is played to its end.
+    listening_ = engine.events().listen(
+        [this](const engine::Event& ev) {
+            const auto message = ev.fields.find("message");
+            if (message != ev.fields.end() && message->is_string() &&
+                message->get_ref<const std::string&>().find("is not built") != std::string::npos)
+                finished_ = true;
+        },
+        "error");
+}
+
+Autoplay::~Autoplay() { engine_->events().forget(listening_); }
 
 void Autoplay::beforeStep() {
     if (stuck_ || finished_ || !engine_->hasScene()) return;
     engine::Engine& e = *engine_;
     const double now = e.time();
-    noteEvents();
-    if (finished_) return;
     if (e.scene().index() != lastScene_) {
         lastScene_ = e.scene().index();
         steps_.clear();
@@ -99,17 +109,6 @@ void Autoplay::beforeStep() {
     }
     if (now - seenSince_ + 1e-9 < kReaction) return;
     act(*offer);
-}
-
-void Autoplay::noteEvents() {
-    const auto& events = engine_->events().recorded();
-    for (; eventsSeen_ < events.size(); ++eventsSeen_) {
-        const engine::Event& ev = events[eventsSeen_];
-        if (ev.type != "error" || !ev.fields.contains("message")) continue;
-        const std::string message = ev.fields["message"].get<std::string>();
-        // The next scene of the one being played does not exist yet: the game is played to its end.
-        if (message.find("is not built") != std::string::npos) finished_ = true;
-    }
 }
 
 std::optional<Autoplay::Offer> Autoplay::lookForOffer() {

@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/events.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -36,6 +37,9 @@ class Autoplay {
 public:
     // Plays until it has reached the closing scene `passes` times (0: without end).
     explicit Autoplay(engine::Engine& engine, int passes = 1);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
 
     void beforeStep();
     // Where it got stuck, once nothing has been offered for kPatience
@@ -61,7 +65,6 @@ private:
     void act(const Offer& offer);
     void queueDrag(engine::Object& object, engine::Vec2 from, engine::Vec2 zoneCentre);
     void queueScreenTap(engine::Vec2 screen);
-    void noteEvents();
     void reportStuck(std::string why);
     std::uint64_t rankOf(const std::string& button);
 
@@ -73,7 +76,7 @@ private:
     int lastScene_ = -1;
     std::string missedName_;
     int misses_ = 0;
-    std::size_t eventsSeen_ = 0;
+    engine::Events::ListenerId listening_ = 0;
     bool finished_ = false;
     int passes_ = 1;
     int closings_ = 0;  // times the closing scene has loaded

@@ -114,15 +114,16 @@ int runQa(const Options& given) {
 
     fs::path store = o.store ? fs::path(*o.store) : fs::path();
     headless::HeadlessPlatform platform({}, store.empty() ? fs::path() : fs::absolute(store, ec).parent_path());
-    engine::Engine engine({o.assetsDir, store, o.seed, game::settingKeys()}, platform);
-    platform.setApplicationId(engine.settings().applicationId());
     int errors = 0;
+    // Each event is counted and written as it comes; none is kept.
     auto record = [&](const engine::Event& e) {
         if (e.type == "error") ++errors;
         if (trace) trace->write(e.toJsonLine());
     };
-    for (const engine::Event& e : engine.events().recorded()) record(e);
-    engine.events().listen(record);
+    engine::EngineConfig config{o.assetsDir, store, o.seed, game::settingKeys()};
+    config.onEvent = record;
+    engine::Engine engine(std::move(config), platform);
+    platform.setApplicationId(engine.settings().applicationId());
     // A recorded game starts from the store it had; a --store file is read as it is.
     if (store.empty())
         for (auto& [key, value] : script.store) engine.store().assume(key, value);

@@ -6,6 +6,8 @@ namespace headless {
 
 Harness::Harness(HarnessConfig config) {
     engine::EngineConfig ec{config.assetsDir, config.storeFile, config.seed, config.settingKeys};
+    // Tests read back what happened.
+    ec.keepEvents = true;
     engine_ = std::make_unique<engine::Engine>(ec, platform_);
     platform_.setApplicationId(engine_->settings().applicationId());
     if (config.registerComponents) config.registerComponents(engine_->components());

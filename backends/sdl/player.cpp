@@ -117,8 +117,6 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     m.session = start(m.platform);
     engine::Engine& engine = m.session->engine();
     m.platform.setApplicationId(engine.settings().applicationId());
-    // A long session would otherwise keep every event it ever saw.
-    engine.events().setRecording(false);
     auto warn = [&engine](const std::string& message) { engine.log(engine::LogLevel::Warning, message); };
     std::filesystem::path assets = engine.config().assetsDir;
     // The first scene's art is read on a worker while SDL reaches the display.

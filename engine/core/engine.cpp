@@ -23,6 +23,8 @@ const char* levelName(LogLevel level) {
 Engine::Engine(EngineConfig config, Platform& platform)
     : config_(std::move(config)), platform_(&platform), random_(config_.seed) {
     events_.setClock([this] { return time_; });
+    events_.setRecording(config_.keepEvents);
+    if (config_.onEvent) events_.listen(std::move(config_.onEvent));
     store_ = std::make_unique<Store>(config_.storeFile, &events_);
     tweens_ = std::make_unique<Tweens>(*this);
     scheduler_ = std::make_unique<Scheduler>(*this);

@@ -47,6 +47,11 @@ struct EngineConfig {
     std::filesystem::path storeFile{};   // empty: memory only
     std::uint32_t seed = 20261222u;
     std::vector<SettingKey> settingKeys{};  // the game's keys of config/settings.json
+    // Keep every event for events().recorded() (tests); a run that only
+    // listens stays the same size however long it lasts.
+    bool keepEvents = false;
+    // Hears every event from the engine's own start-up on (the QA trace).
+    Events::Listener onEvent{};
 };
 
 enum class LogLevel { Message, Warning, Error };

@@ -1,5 +1,7 @@
 #include "engine/core/events.h"
 
+#include <algorithm>
+
 #include "engine/core/utf8.h"
 
 namespace engine {
@@ -31,9 +33,29 @@ std::string Event::toJsonLine() const {
 }
 
 void Events::emit(std::string type, nlohmann::ordered_json fields) {
+    if (!wants(type)) return;
     Event e{clock_(), validUtf8(type), validText(std::move(fields))};
-    for (const Listener& l : listeners_) l(e);
+    for (const Listening& l : listeners_)
+        if (l.type.empty() || l.type == e.type) l.listener(e);
     if (recording_) recorded_.push_back(std::move(e));
+}
+
+bool Events::traced() const {
+    return recording_ || std::any_of(listeners_.begin(), listeners_.end(), [](const Listening& l) { return l.type.empty(); });
+}
+
+bool Events::wants(std::string_view type) const {
+    return recording_ || std::any_of(listeners_.begin(), listeners_.end(),
+                                     [&](const Listening& l) { return l.type.empty() || l.type == type; });
+}
+
+Events::ListenerId Events::listen(Listener l, std::string type) {
+    listeners_.push_back({nextId_, std::move(type), std::move(l)});
+    return nextId_++;
+}
+
+void Events::forget(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listening& l) { return l.id == id; });
 }
 
 std::vector<Event> Events::ofType(std::string_view type) const {

@@ -84,7 +84,7 @@ protected:
     }
 
     NullPlatform platform;
-    engine::Engine engine{engine::EngineConfig{}, platform};
+    engine::Engine engine{engine::EngineConfig{.keepEvents = true}, platform};
     engine::Scene& scene = engine.startEmptyScene(1, "Stage");
 };
 

@@ -260,7 +260,8 @@ namespace {
 // frame has run in the old one; what the old scene still had pending never runs.
 TEST(EngineLoad, HappensAtTheEndOfTheFrame) {
     jftest::NullPlatform platform;
-    engine::Engine engine({.assetsDir = fixture::assetsDir(), .settingKeys = fixture::settingKeys()}, platform);
+    engine::Engine engine({.assetsDir = fixture::assetsDir(), .settingKeys = fixture::settingKeys(), .keepEvents = true},
+                          platform);
     auto log = std::make_shared<std::vector<std::string>>();
     engine::Scene& first = engine.startEmptyScene(0, "Stage");
     Object& stage = first.create("Stage");
@@ -293,7 +294,7 @@ namespace {
 // end of the first frame the gate lets it through; the old scene plays on meanwhile.
 TEST(EngineLoad, WaitsForItsGate) {
     jftest::NullPlatform platform;
-    engine::Engine engine({.assetsDir = std::filesystem::path(JF_TEST_DATA) / "assets"}, platform);
+    engine::Engine engine({.assetsDir = std::filesystem::path(JF_TEST_DATA) / "assets", .keepEvents = true}, platform);
     bool arrived = false;
     std::vector<int> asked;
     engine.setLoadGate([&](int index) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ TEST(Events, TextsThatAreNotUtf8BecomeReplacementCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Events events;
+        events.setRecording(true);
         std::string line;
         events.listen([&](const engine::Event& e) { line = e.toJsonLine(); });
         events.emit("error", {{"message", c.in}, {"nested", {{"list", {c.in}}}}, {c.in, 1}});
@@ -39,35 +41,54 @@ TEST(Events, TextsThatAreNotUtf8BecomeReplacementCharacters) {
 }
 
 // The fields of an event are built only while someone keeps them: a window
-// that records nothing and has no listener builds none.
+// that records nothing and has no listener builds none, and a listener for
+// one type has no other type's fields built. Nothing is kept unless asked.
 TEST(Events, FieldsAreBuiltOnlyWhileRecordedOrListenedTo) {
     struct Case {
         const char* what;
         bool recording;
-        bool listener;
+        std::optional<std::string> listensTo;  // "": every type
         bool built;
     };
     const Case cases[] = {
-        {"recorded", true, false, true},
-        {"listened to", false, true, true},
-        {"neither", false, false, false},
+        {"recorded", true, std::nullopt, true},
+        {"listened to", false, "", true},
+        {"listened to for taps", false, "tap", true},
+        {"listened to for errors only", false, "error", false},
+        {"neither", false, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Events events;
         events.setRecording(c.recording);
         int heard = 0;
-        if (c.listener) events.listen([&](const engine::Event& e) { heard += e.fields["name"] == "pick"; });
+        if (c.listensTo) events.listen([&](const engine::Event& e) { heard += e.fields["name"] == "pick"; }, *c.listensTo);
         int builds = 0;
         events.emit("tap", [&] {
             ++builds;
             return engine::EventFields{{"name", "pick"}};
         });
         EXPECT_EQ(builds, c.built ? 1 : 0);
-        EXPECT_EQ(events.traced(), c.built);
-        EXPECT_EQ(heard, c.listener ? 1 : 0);
+        EXPECT_EQ(events.wants("tap"), c.built);
+        EXPECT_EQ(heard, c.built && c.listensTo ? 1 : 0);
         EXPECT_EQ(events.recorded().size(), c.recording ? 1u : 0u);
     }
+    engine::Events fresh;
+    fresh.emit("tap", {{"name", "pick"}});
+    EXPECT_TRUE(fresh.recorded().empty());
+}
+
+// A listener that is forgotten hears nothing more; the others still do.
+TEST(Events, AForgottenListenerHearsNothingMore) {
+    engine::Events events;
+    int first = 0, second = 0;
+    auto id = events.listen([&](const engine::Event&) { ++first; });
+    events.listen([&](const engine::Event&) { ++second; });
+    events.emit("tap");
+    events.forget(id);
+    events.emit("tap");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
 }
 
 }  // namespace

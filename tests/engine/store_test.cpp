@@ -33,6 +33,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         file_ = dir_ / "store.json";
+        events_.setRecording(true);
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -42,8 +42,7 @@ engine::Engine& fixtureEngine() {
                                                        {"loud", engine::FieldKind::Boolean}});
         // Without the fixture assets every input would fail on its first image.
         if (engine.catalogue().images().empty()) std::abort();
-        // A run's worth of events would pile up over millions of inputs; the trace line is what counts.
-        engine.events().setRecording(false);
+        // The trace line is what counts; none is kept (a run's worth would pile up over millions of inputs).
         engine.events().listen([](const engine::Event& e) { (void)e.toJsonLine(); });
         return true;
     }();

@@ -315,6 +315,7 @@ TEST_F(LoadingSceneStore, AKillDuringTheRatingWriteLeavesTheOldOrTheNewValue) {
         for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
 
         engine::Events events;
+        events.setRecording(true);
         engine::Store after(file, &events);
         ASSERT_TRUE(after.has(game::kIsRated));
         const int value = after.get(game::kIsRated);

@@ -24,6 +24,7 @@ TEST_P(SessionAutoplay, TheMenuIsPlayedOnlyWhenAsked) {
     options.autoplay = GetParam().autoplay;
     headless::HeadlessPlatform platform;
     app::Session session(options, platform, {});
+    session.engine().events().setRecording(true);
     for (int i = 0; i < 3 * 60; ++i) session.step();
     bool tapped = false;
     for (const engine::Event& e : session.engine().events().ofType("tap"))

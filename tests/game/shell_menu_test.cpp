@@ -122,7 +122,7 @@ TEST(MainMenu, RateAndPolicyOpenTheirPagesAndLeaveIsRatedAlone) {
 
 TEST(WebPages, HostThatIsNotAPlainHostNameOpensNothing) {
     headless::HeadlessPlatform platform("com.example.jamfactory");
-    engine::Engine bare({}, platform);  // no settings: empty hosts
+    engine::Engine bare({.keepEvents = true}, platform);  // no settings: empty hosts
     game::openWebPage(bare, game::storePageAddress(bare));
     game::openWebPage(bare, game::policyPageAddress(bare));
     EXPECT_TRUE(platform.openedUrls().empty());
