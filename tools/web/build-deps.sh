@@ -4,6 +4,7 @@
 # keyed by the toolchain's and the libraries' versions, so every clone and CI run reuses them:
 #   ${JF_WEB_DEPS:-${XDG_CACHE_HOME:-~/.cache}/jamfactory/web-deps}/<key>/prefix
 # `--print-prefix` prints that folder and builds nothing. Safe to run again: a library already installed is skipped.
+# Builds that share the cache take turns: a second one waits on the cache's lock until the first is done.
 # JF_JOBS limits the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -82,6 +83,13 @@ build() {
 }
 
 mkdir -p "$src" "$build" "$prefix"
+# Two builds configuring one library in one folder break each other: one at a time, and the one that
+# waited then finds the libraries installed.
+exec 9>"$deps/.lock"
+if ! flock --nonblock 9; then
+  echo "build-deps: another build is using $deps; waiting for it to finish"
+  flock 9
+fi
 sdl=$(fetch libsdl2 libsdl2)
 mixer=$(fetch libsdl2-mixer libsdl2-mixer)
 box2d=$(fetch box2d box2d)
