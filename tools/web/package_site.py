@@ -6,7 +6,8 @@ Usage: python3 tools/web/package_site.py --assets BUILT_ASSETS --build WEB_CMAKE
 
 Packs: "core" holds the lists, the scene files, the settings and every image and sound that the
 splash (scene 0) or the menu (scene 11) names, or that no scene names; pack N (N = 1 .. 10) holds
-what scene N names that no earlier pack holds. The page loads "core" with the game and the other
+what scene N names that no earlier pack holds; "notices" holds the libraries' licence texts
+(licences/), after every scene's pack. The page loads "core" with the game and the other
 packs one after another once the first frame is up; packs/needs.json tells the game which packs each
 scene must wait for (app/scene_packs.h). Images are quantised to 256-colour PNGs here (pngquant),
 since the browser's download, not the desktop's disk, is what they cost.
@@ -25,6 +26,7 @@ ROOT = Path(__file__).resolve().parents[2]
 WEB = ROOT / "web"
 PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
 FIRST_SCENES = (0, 11)  # what the page needs before its first frame
+NOTICES_FOLDER, NOTICES_PACK = "licences", "notices"  # the libraries' licence texts
 COMPRESSED = (".js", ".wasm", ".data", ".html", ".json", ".webmanifest", ".svg")
 
 
@@ -80,7 +82,8 @@ def planPacks(assets):
     named = {index: {s for doc in docs for s in strings(doc) if s in files} for index, docs in scenes.items()}
     every = {str(p.relative_to(assets)) for p in assets.rglob("*") if p.is_file()}
     assetPaths = set(files.values())
-    core = (every - assetPaths) | {files[n] for n in set(files) - set().union(*named.values())}
+    notices = {f for f in every if f.startswith(NOTICES_FOLDER + "/")}
+    core = (every - assetPaths - notices) | {files[n] for n in set(files) - set().union(*named.values())}
     core |= {files[n] for i in FIRST_SCENES for n in named.get(i, ())}
     packs = {"core": core}
     owner = {f: "core" for f in core}
@@ -89,6 +92,9 @@ def planPacks(assets):
         if mine:
             packs[str(index)] = mine
             owner.update({f: str(index) for f in mine})
+    # Read by people, never by the game: they come last and no scene waits for them.
+    if notices:
+        packs[NOTICES_PACK] = notices
     needs = {}
     for index in named:
         later = sorted({int(owner[files[n]]) for n in named[index] if owner[files[n]] != "core"})
