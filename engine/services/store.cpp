@@ -22,6 +22,10 @@ namespace {
 
 // Far more than a store of named integers ever holds.
 constexpr off_t kMaxFileBytes = 1 << 20;
+// Set-aside names tried for a corrupt file: FILE.corrupt, FILE.corrupt.2, ...
+constexpr int kMaxSetAside = 100;
+// As the system follows at most.
+constexpr int kMaxLinks = 40;
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -79,10 +83,44 @@ bool fitsInt32(const nlohmann::json& v) {
     return i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
+std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
     std::filesystem::path p = file;
     p += suffix;
     return p;
+}
+
+// The file a path names through any symbolic links: a write replaces the
+// file a link points at and leaves the link as it is. A loop is left to the
+// read, which reports it.
+std::filesystem::path throughLinks(const std::filesystem::path& file) {
+    std::filesystem::path at = file;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(at, ec)) return at;
+        std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+        if (ec) return at;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return file;
+}
+
+// Moves a corrupt file to the first free name of FILE.corrupt,
+// FILE.corrupt.2, ..., so that no file set aside before is overwritten.
+struct SetAside {
+    std::filesystem::path to;  // empty when it could not be moved
+    std::string failure;
+};
+
+SetAside setAside(const std::filesystem::path& file) {
+    for (int n = 1; n <= kMaxSetAside; ++n) {
+        std::filesystem::path aside = withSuffix(file, n == 1 ? ".corrupt" : ".corrupt." + std::to_string(n));
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (::rename(file.c_str(), aside.c_str()) != 0) return {{}, errnoText()};
+        return {aside, {}};
+    }
+    return {{}, "every name from " + withSuffix(file, ".corrupt").filename().string() + " to " +
+                    withSuffix(file, ".corrupt." + std::to_string(kMaxSetAside)).filename().string() + " is taken"};
 }
 
 // Replaces `file` by `data` through a temporary beside it; the reason on failure.
@@ -138,10 +176,14 @@ void Store::report(const std::string& message) const {
     std::cerr << "[store] error: " << message << '\n';
 }
 
-Store::Reading Store::read() const {
+std::string Store::shown(const std::filesystem::path& aside) const {
+    return aside.parent_path() == file_.parent_path() ? aside.filename().string() : aside.string();
+}
+
+Store::Reading Store::read(const std::filesystem::path& file) const {
     Reading r;
     struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) {
+    if (::stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) return r;
         r.kind = Reading::Kind::Unreadable;
         r.problem = "cannot be read: " + errnoText();
@@ -161,7 +203,7 @@ Store::Reading Store::read() const {
         return r;
     }
     std::string text;
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     bool readable = fd >= 0 && readAll(fd, text);
     if (!readable) r.problem = "cannot be read: " + errnoText();
     if (fd >= 0) ::close(fd);
@@ -188,10 +230,14 @@ Store::Reading Store::read() const {
 }
 
 void Store::load() {
+    const std::filesystem::path target = throughLinks(file_);
+    // Under the lock: the temporary belongs to a write that may be in flight
+    // in another instance, and a file set aside must be the one read here.
+    FolderLock lock(target.parent_path());
     std::error_code ec;
     // A temporary left by a write that never finished holds nothing confirmed.
-    std::filesystem::remove(withSuffix(file_, ".tmp"), ec);
-    Reading r = read();
+    std::filesystem::remove(withSuffix(target, ".tmp"), ec);
+    Reading r = read(target);
     switch (r.kind) {
         case Reading::Kind::Missing:
             return;
@@ -201,11 +247,16 @@ void Store::load() {
                 report(file_.string() + " holds \"" + key + "\", which is not a 32-bit integer; that value is dropped");
             return;
         case Reading::Kind::Corrupt: {
-            std::filesystem::path aside = withSuffix(file_, ".corrupt");
-            std::filesystem::rename(file_, aside, ec);
-            report(file_.string() + " " + r.problem + "; starting with an empty store" +
-                   (ec ? " (could not set the file aside: " + ec.message() + ")"
-                       : " (the old file is kept as " + aside.filename().string() + ")"));
+            SetAside aside = setAside(target);
+            if (aside.failure.empty()) {
+                report(file_.string() + " " + r.problem + "; starting with an empty store (the old file is kept as " +
+                       shown(aside.to) + ")");
+                return;
+            }
+            // Writing now would destroy the only copy of those bytes.
+            memoryOnly_ = r.problem + " and could not be set aside (" + aside.failure + ")";
+            report(file_.string() + " " + r.problem + "; it could not be set aside (" + aside.failure +
+                   "), so it is left as it is, and the store starts empty and runs from memory for this run");
             return;
         }
         case Reading::Kind::Unreadable:
@@ -222,20 +273,25 @@ bool Store::flush() {
         return false;
     }
     std::error_code ec;
-    std::filesystem::path folder = file_.parent_path();
+    const std::filesystem::path target = throughLinks(file_);
+    std::filesystem::path folder = target.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     FolderLock lock(folder);
 
-    Reading onDisk = read();
+    Reading onDisk = read(target);
     if (onDisk.kind == Reading::Kind::Unreadable) {
         report("cannot write " + file_.string() + ": it " + onDisk.problem +
                ", so it cannot be merged with; the value is kept in memory for this run");
         return false;
     }
     if (onDisk.kind == Reading::Kind::Corrupt) {
-        std::filesystem::rename(file_, withSuffix(file_, ".corrupt"), ec);
-        report(file_.string() + " " + onDisk.problem + "; it is replaced (the old file is kept as " +
-               withSuffix(file_, ".corrupt").filename().string() + ")");
+        SetAside aside = setAside(target);
+        if (!aside.failure.empty()) {
+            report("cannot write " + file_.string() + ": it " + onDisk.problem + " and could not be set aside (" +
+                   aside.failure + "), so it is left as it is; the value is kept in memory for this run");
+            return false;
+        }
+        report(file_.string() + " " + onDisk.problem + "; it is replaced (the old file is kept as " + shown(aside.to) + ")");
     }
     // Keys another instance wrote meanwhile win, except the ones set here since.
     std::map<std::string, std::int32_t> merged = values_;
@@ -244,7 +300,7 @@ bool Store::flush() {
 
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (auto& [k, v] : merged) doc[k] = v;
-    if (auto why = replaceFile(file_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+    if (auto why = replaceFile(target, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
         report("cannot write " + file_.string() + ": " + *why + "; the value is kept in memory for this run");
         return false;
     }

@@ -3,13 +3,17 @@
 // Every set() merges by key into the file as it is on disk now: under a lock
 // on the folder it reads the file again, puts in the keys this instance has
 // set since its last write, and replaces the file atomically (temporary file,
-// flush, fsync, rename, fsync of the folder). So two windows (or tabs) that
-// share the store never lose each other's keys, and a crash mid-write leaves
-// either the old file or the new one.
+// flush, fsync, rename, fsync of the folder). Loading takes the same lock, so
+// an instance that starts never disturbs another's write. So two windows (or
+// tabs) that share the store never lose each other's keys, and a crash
+// mid-write leaves either the old file or the new one. A store reached
+// through a symbolic link is written through it: the link stays.
 //
 // The store never throws data away it could not read:
-//   - a file that was read in full and is not a JSON object is set aside as
-//     FILE.corrupt, and the store starts empty;
+//   - a file that was read in full and is not a JSON object is set aside
+//     under a name no earlier one holds (FILE.corrupt, FILE.corrupt.2, ...),
+//     and the store starts empty; when it cannot be set aside it is left as
+//     it is and the store runs from memory for that run;
 //   - a value that is not a 32-bit integer loses only itself;
 //   - a file that cannot be read (no permission, a folder in its place, too
 //     large) is left as it is, and the store runs from memory for that run.
@@ -57,8 +61,10 @@ public:
 
 private:
     struct Reading;
-    Reading read() const;
+    Reading read(const std::filesystem::path& file) const;
     void load();
+    // A set-aside file as messages name it: beside the store, by its name only.
+    std::string shown(const std::filesystem::path& aside) const;
     void report(const std::string& message) const;
 
     std::filesystem::path file_;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,8 +44,9 @@ protected:
         for (const engine::Event& e : events_.ofType("error")) out.push_back(e.fields["message"]);
         return out;
     }
-    std::string readRaw() const {
-        std::ifstream in(file_, std::ios::binary);
+    std::string readRaw() const { return readRaw(file_); }
+    static std::string readRaw(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -118,6 +120,9 @@ struct CorruptCase {
     const char* what;
     const char* text;
     const char* problem;
+    std::vector<std::string> taken{};  // set-aside names in use before: "NAME/" a folder, else a file
+    const char* aside = ".corrupt";    // where the file is set aside
+    const char* next = ".corrupt.2";   // where the same bytes, left again by another instance, go at the next write
 };
 
 TEST_F(StoreFile, CorruptFileIsReportedOnceSetAsideAndReadAsEmpty) {
@@ -127,24 +132,51 @@ TEST_F(StoreFile, CorruptFileIsReportedOnceSetAsideAndReadAsEmpty) {
         {"empty", "", "empty"},
         {"array", "[1, 2]", "not a JSON object"},
         {"number", "7", "not a JSON object"},
+        {"an older set-aside file", "[3]", "not a JSON object", {".corrupt"}, ".corrupt.2", ".corrupt.3"},
+        {"a folder and a file in the first names", "[3]", "not a JSON object", {".corrupt/", ".corrupt.2"}, ".corrupt.3",
+         ".corrupt.4"},
     };
+    const std::string earlier = "an earlier corrupt store";
     for (const CorruptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
         events_.clear();
-        fs::remove(file_.string() + ".corrupt");
+        for (const std::string& name : c.taken) {
+            if (name.back() == '/')
+                fs::create_directories(file_.string() + name);
+            else
+                std::ofstream(file_.string() + name) << earlier;
+        }
         writeRaw(c.text);
         engine::Store store(file_, &events_);
-        EXPECT_FALSE(store.has("IsRated")) << c.what;
+        EXPECT_FALSE(store.has("IsRated"));
         auto errors = errorLogs();
-        ASSERT_EQ(errors.size(), 1u) << c.what;
-        EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << c.what << ": " << errors[0];
-        EXPECT_NE(errors[0].find(c.problem), std::string::npos) << c.what << ": " << errors[0];
-        EXPECT_TRUE(fs::exists(file_.string() + ".corrupt")) << c.what;
-        EXPECT_FALSE(fs::exists(file_)) << c.what;
-        // The next write starts a good file, and reading it again reports nothing.
-        store.set("IsRated", 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::string("(the old file is kept as store.json") + c.aside + ")"), std::string::npos) << errors[0];
+        EXPECT_EQ(readRaw(file_.string() + c.aside), c.text);
+        EXPECT_FALSE(fs::exists(file_));
+        for (const std::string& name : c.taken) {
+            if (name.back() != '/') {
+                EXPECT_EQ(readRaw(file_.string() + name), earlier) << name;
+            }
+        }
+        // Another instance leaves the same bytes meanwhile: the next write sets them aside too.
+        writeRaw(c.text);
         events_.clear();
-        EXPECT_EQ(engine::Store(file_, &events_).get("IsRated", 5), 0) << c.what;
-        EXPECT_TRUE(errorLogs().empty()) << c.what;
+        store.set("IsRated", 0);
+        ASSERT_EQ(errorLogs().size(), 1u);
+        EXPECT_NE(errorLogs()[0].find(std::string("it is replaced (the old file is kept as store.json") + c.next + ")"),
+                  std::string::npos)
+            << errorLogs()[0];
+        EXPECT_EQ(readRaw(file_.string() + c.next), c.text);
+        EXPECT_EQ(readRaw(file_.string() + c.aside), c.text);
+        // The write started a good file, and reading it again reports nothing.
+        events_.clear();
+        EXPECT_EQ(engine::Store(file_, &events_).get("IsRated", 5), 0);
+        EXPECT_TRUE(errorLogs().empty());
     }
 }
 
@@ -171,6 +203,22 @@ TEST_F(StoreFile, OnlyAFileReadInFullThatFailsToParseIsSetAside) {
          {"holds \"big\", which is not a 32-bit integer; that value is dropped"}, {{"IsRated", 1}, {"level", 3}}, true},
         {"values of the wrong kind", text("{\"half\": 1.5, \"IsRated\": 1, \"word\": \"1\"}"),
          {"\"half\"", "\"word\""}, {{"IsRated", 1}}, true},
+        {"no name left to set a corrupt file aside",
+         [](const fs::path& f) {
+             std::ofstream(f) << "not json";
+             std::ofstream(f.string() + ".corrupt") << "kept";
+             for (int n = 2; n <= 100; ++n) std::ofstream(f.string() + ".corrupt." + std::to_string(n)) << "kept";
+         },
+         {"could not be set aside (every name from store.json.corrupt to store.json.corrupt.100 is taken)",
+          "runs from memory for this run"},
+         {}, false},
+        {"a link to the file, written through",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path() / "real");
+             std::ofstream(f.parent_path() / "real" / "store.json") << "{\"level\": 3}";
+             fs::create_symlink(fs::path("real") / "store.json", f);
+         },
+         {}, {{"level", 3}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,16 +229,22 @@ TEST_F(StoreFile, OnlyAFileReadInFullThatFailsToParseIsSetAside) {
         std::error_code ec;
         std::string before = fs::is_regular_file(file_, ec) ? readRaw() : std::string();
         fs::file_type type = fs::symlink_status(file_).type();
+        auto listing = [&] {
+            std::set<fs::path> names;
+            for (const auto& entry : fs::recursive_directory_iterator(dir_)) names.insert(entry.path());
+            return names;
+        };
+        const std::set<fs::path> files = listing();
 
         engine::Store store(file_, &events_);
         auto errors = errorLogs();
-        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.empty(), c.said.empty());
         for (const std::string& message : errors) EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
         for (const std::string& part : c.said)
             EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; }))
                 << part;
         for (auto& [key, value] : c.kept) EXPECT_EQ(store.get(key, -1), value) << key;
-        EXPECT_FALSE(fs::exists(file_.string() + ".corrupt"));
+        EXPECT_EQ(listing(), files) << "a file was moved or made";
         EXPECT_EQ(fs::symlink_status(file_).type(), type) << "the file was moved or replaced";
         if (!before.empty()) {
             EXPECT_EQ(readRaw(), before);
@@ -207,6 +261,7 @@ TEST_F(StoreFile, OnlyAFileReadInFullThatFailsToParseIsSetAside) {
                 if (key == "IsRated") continue;
                 EXPECT_EQ(again.get(key, -1), value) << key;
             }
+            EXPECT_EQ(fs::symlink_status(file_).type(), type) << "the write replaced a link by a file";
         } else {
             ASSERT_EQ(errorLogs().size(), 1u);
             EXPECT_NE(errorLogs()[0].find("not written to " + file_.string()), std::string::npos) << errorLogs()[0];
@@ -232,28 +287,49 @@ TEST_F(StoreFile, InstancesSharingTheFileMergeByKey) {
     EXPECT_TRUE(errorLogs().empty());
 }
 
-// Processes that write at the same moment wait for each other's merge.
-TEST_F(StoreFile, ConcurrentWritersLoseNoKey) {
-    constexpr int kWriters = 4, kKeys = 40;
-    std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            engine::Store store(file_, nullptr);
-            for (int k = 0; k < kKeys; ++k) store.set("w" + std::to_string(w) + "k" + std::to_string(k), k);
-            ::_exit(0);
+// Processes sharing the store at the same moment: writers wait for each
+// other's merge, and an instance that starts meanwhile leaves a write in
+// flight alone. Every set() reaches the disk, and no key is lost.
+TEST_F(StoreFile, ConcurrentInstancesLoseNoKey) {
+    struct Case {
+        const char* what;
+        int writers, starters;
+    };
+    const Case cases[] = {{"writers at the same moment", 4, 0}, {"instances starting while others write", 2, 2}};
+    constexpr int kKeys = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::size_t total = std::size_t(c.writers) * kKeys;
+        std::vector<pid_t> children;
+        for (int w = 0; w < c.writers + c.starters; ++w) {
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                engine::Events events;
+                events.setRecording(true);
+                if (w < c.writers) {
+                    engine::Store store(file_, &events);
+                    for (int k = 0; k < kKeys; ++k) store.set("w" + std::to_string(w) + "k" + std::to_string(k), k);
+                } else {
+                    // Starts again and again until every writer is done.
+                    for (int i = 0; i < 20000 && engine::Store(file_, &events).values().size() < total; ++i) {
+                    }
+                }
+                ::_exit(events.ofType("error").empty() ? 0 : 1);
+            }
+            children.push_back(child);
         }
-        children.push_back(child);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child saw an error";
+        }
+        engine::Store store(file_, &events_);
+        for (int w = 0; w < c.writers; ++w)
+            for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.get("w" + std::to_string(w) + "k" + std::to_string(k), -1), k);
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    engine::Store store(file_, &events_);
-    for (int w = 0; w < kWriters; ++w)
-        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.get("w" + std::to_string(w) + "k" + std::to_string(k), -1), k);
 }
 
 // The browser brings its copy of the file up to date before each write.
