@@ -7,6 +7,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "game/settings.h"
+
 namespace app {
 
 namespace {
@@ -63,6 +65,19 @@ void screenSize(Options& o, const std::string& text) {
     o.screenshotHeight = side(text.substr(x + 1));
 }
 
+// KEY=VALUE, a key of settings.json and a value it takes; each key once.
+void setting(Options& o, const std::string& text) {
+    std::size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) bad("--set: \"" + text + "\" is not KEY=VALUE");
+    engine::Settings::Override given{text.substr(0, eq), text.substr(eq + 1)};
+    try {
+        engine::Settings::parseOverride(given, game::settingKeys());
+    } catch (const std::invalid_argument& e) {
+        bad(std::string("--set ") + e.what());
+    }
+    if (!o.settings.emplace(given.key, given.value).second) bad("--set " + given.key + " is given twice");
+}
+
 using Setter = std::function<void(Options&, const std::string&)>;
 
 // Options that take a value, each with what it sets.
@@ -83,6 +98,7 @@ const std::map<std::string, Setter>& valued() {
         {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
         {"--record", [](Options& o, const std::string& v) { o.record = nonEmpty("--record", v); }},
         {"--size", screenSize},
+        {"--set", setting},
     };
     return table;
 }
@@ -136,17 +152,23 @@ void setOption(Options& options, const std::string& name, const std::string& val
     v->second(options, value);
 }
 
+std::vector<engine::Settings::Override> settingOverrides(const Options& options) {
+    std::vector<engine::Settings::Override> out;
+    for (const auto& [key, value] : options.settings) out.push_back({key, value});
+    return out;
+}
+
 std::string usage() {
     return R"(Usage:
   jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay] [--passes N] [--ads LIST]
-             [--assets DIR] [--record FILE] [--trace FILE|-]
+             [--assets DIR] [--record FILE] [--trace FILE|-] [--set KEY=VALUE]...
       play in a window
   jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
              [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
-             [--passes N] [--ads LIST] [--assets DIR]
+             [--passes N] [--ads LIST] [--assets DIR] [--set KEY=VALUE]...
       QA run: no window, no sound, fixed 1/60 s frames of simulated time
   jamfactory --screenshot FILE [--size WxH] [--scene N] [--seconds T] [--script FILE]
-             [--autoplay] [--assets DIR]
+             [--autoplay] [--assets DIR] [--set KEY=VALUE]...
       render the view offscreen to a PNG at the end of the run
 
 Options:
@@ -171,6 +193,8 @@ Options:
                      pelican, harbor, vista, or ready (all) or none (default: all)
   --assets DIR       the built assets folder (default: assets/ beside the
                      binary, else the install's share/jamfactory/assets)
+  --set KEY=VALUE    a setting of config/settings.json for this run only,
+                     once per key
   --screenshot FILE  render offscreen and write a PNG
   --size WxH         the screenshot's size in pixels (default 1280x720), the
                      view stretched to fit it as in a window of that size

@@ -4,14 +4,18 @@
 //   jamfactory --headless [--scene N] [--seconds T] [--until-scene N]
 //              [--script FILE] [--trace FILE|-] [--dump] [--store FILE]
 //              [--seed N] [--autoplay] [--passes N] [--ads ready|none|pelican|vista|harbor,...]
+//              [--set KEY=VALUE]...
 //   jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE]
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/services/settings.h"
 
 namespace app {
 
@@ -32,6 +36,7 @@ struct Options {
     std::vector<std::string> adsReady;       // ad networks that report ready (default: all)
     std::string assetsDir;                   // --assets DIR; default: the built assets
     std::optional<std::string> record;       // window: write the pointer input as a QA script
+    std::map<std::string, std::string> settings;  // --set KEY=VALUE: settings.json's values for this run, by key
     bool help = false;
     std::set<std::string> given;             // the options the command line named ("--seed", ...)
 };
@@ -42,5 +47,8 @@ Options parseOptions(int argc, char** argv);
 // std::invalid_argument as parseOptions does. A script's settings use it.
 void setOption(Options& options, const std::string& name, const std::string& value);
 std::string usage();
+
+// The settings of --set as the engine takes them.
+std::vector<engine::Settings::Override> settingOverrides(const Options& options);
 
 }  // namespace app

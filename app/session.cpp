@@ -33,6 +33,7 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
         if (!trace_) std::cerr << "jamfactory: cannot write the trace file \"" << *options.trace << "\": " << why << '\n';
     }
     engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed, game::settingKeys()};
+    config.settingOverrides = settingOverrides(options);
     // In the order the QA runner traces them, so that a replay's trace compares line by line.
     if (trace_) config.onEvent = [trace = trace_.get()](const engine::Event& e) { trace->write(e.toJsonLine()); };
     engine_ = std::make_unique<engine::Engine>(std::move(config), platform);

@@ -38,6 +38,7 @@ Recorder::Recorder(engine::Engine& engine, const Options& options, const std::fi
     line("seed " + std::to_string(options.seed));
     line("scene " + std::to_string(options.scene));
     if (!options.adsReady.empty()) line("ads " + joined(options.adsReady));
+    for (auto& [key, value] : options.settings) line("set " + key + " " + value);
     for (auto& [key, value] : engine.store().values()) line("store " + key + " " + std::to_string(value));
     engine.input().divert([this](engine::PointerChange kind, engine::Vec2 screen) {
         // A move only matters where it ends up by the frame that takes it.

@@ -121,6 +121,7 @@ int runQa(const Options& given) {
         if (trace) trace->write(e.toJsonLine());
     };
     engine::EngineConfig config{o.assetsDir, store, o.seed, game::settingKeys()};
+    config.settingOverrides = settingOverrides(o);
     config.onEvent = record;
     engine::Engine engine(std::move(config), platform);
     platform.setApplicationId(engine.settings().applicationId());

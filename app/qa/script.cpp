@@ -123,6 +123,9 @@ const char* kindName(ScriptStep::Kind k) {
     return "input";
 }
 
+// The KEY of a --set value KEY=VALUE.
+std::string settingKey(const std::string& value) { return value.substr(0, value.find('=')); }
+
 // Settings lines: a word, then the value the option of that name takes.
 const std::map<std::string, std::string>& settingOptions() {
     static const std::map<std::string, std::string> table = {
@@ -132,6 +135,20 @@ const std::map<std::string, std::string>& settingOptions() {
 
 void parseSetting(const Line& l, Script& script) {
     const std::string& word = l.word(0);
+    if (word == "set") {
+        if (l.size() != 3) l.fail("expected \"set KEY VALUE\"");
+        const std::string& key = l.word(1);
+        for (auto& [name, value] : script.settings)
+            if (name == "--set" && settingKey(value) == key) l.fail("the setting \"" + key + "\" is given twice");
+        try {
+            Options scratch;
+            setOption(scratch, "--set", key + "=" + l.word(2));
+        } catch (const std::invalid_argument& e) {
+            l.fail(e.what());
+        }
+        script.settings.emplace_back("--set", key + "=" + l.word(2));
+        return;
+    }
     if (word == "store") {
         if (l.size() != 3) l.fail("expected \"store KEY VALUE\"");
         double v = l.number(2, "value", INT32_MIN, INT32_MAX);
@@ -168,8 +185,11 @@ std::string exact(Number v) {
 }  // namespace
 
 void Script::applyTo(Options& options) const {
-    for (auto& [name, value] : settings)
-        if (!options.given.contains(name)) setOption(options, name, value);
+    for (auto& [name, value] : settings) {
+        // The command line's --set wins key by key, every other option as a whole.
+        bool given = name == "--set" ? options.settings.contains(settingKey(value)) : options.given.contains(name);
+        if (!given) setOption(options, name, value);
+    }
 }
 
 Script parseScript(const std::string& text, const std::string& fileName) {
@@ -182,7 +202,7 @@ Script parseScript(const std::string& text, const std::string& fileName) {
         auto words = split(raw);
         if (words.empty()) continue;
         Line line(fileName, number, std::move(words));
-        if (line.word(0) == "store" || settingOptions().contains(line.word(0))) {
+        if (line.word(0) == "store" || line.word(0) == "set" || settingOptions().contains(line.word(0))) {
             parseSetting(line, script);
             continue;
         }

@@ -6,6 +6,7 @@ namespace headless {
 
 Harness::Harness(HarnessConfig config) {
     engine::EngineConfig ec{config.assetsDir, config.storeFile, config.seed, config.settingKeys};
+    ec.settingOverrides = config.settingOverrides;
     // Tests read back what happened.
     ec.keepEvents = true;
     engine_ = std::make_unique<engine::Engine>(ec, platform_);

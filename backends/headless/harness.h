@@ -41,6 +41,8 @@ struct HarnessConfig {
     std::uint32_t seed = 20261222u;
     // The game's keys of config/settings.json (game::settingKeys()).
     std::vector<engine::SettingKey> settingKeys{};
+    // Values for this run instead of the file's ({{"grownUpCheck", "false"}}).
+    std::vector<engine::Settings::Override> settingOverrides{};
     // Registers the component types scene files may name (game::registerGameComponents).
     std::function<void(engine::ComponentRegistry&)> registerComponents;
 };

@@ -31,7 +31,10 @@ Engine::Engine(EngineConfig config, Platform& platform)
     physics_ = std::make_unique<Physics>(*this);
     if (config_.assetsDir.empty()) return;
     // Each part of the assets is checked on its own so one bad file does not hide the others.
-    guard("settings", [this] { settings_ = Settings::load(config_.assetsDir / "config" / "settings.json", config_.settingKeys); });
+    guard("settings", [this] {
+        settings_ = Settings::load(config_.assetsDir / "config" / "settings.json", config_.settingKeys,
+                                   config_.settingOverrides);
+    });
     guard("catalogue", [this] { catalogue_ = Catalogue::load(config_.assetsDir); });
     guard("scene list", [this] { sceneList_ = loadSceneList(config_.assetsDir); });
 }

@@ -47,6 +47,7 @@ struct EngineConfig {
     std::filesystem::path storeFile{};   // empty: memory only
     std::uint32_t seed = 20261222u;
     std::vector<SettingKey> settingKeys{};  // the game's keys of config/settings.json
+    std::vector<Settings::Override> settingOverrides{};  // values for this run instead of the file's (--set)
     // Keep every event for events().recorded() (tests); a run that only
     // listens stays the same size however long it lasts.
     bool keepEvents = false;

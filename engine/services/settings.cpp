@@ -46,7 +46,28 @@ const SettingKey kEngineKeys[] = {
 
 }  // namespace
 
-Settings Settings::load(const std::filesystem::path& file, std::span<const SettingKey> keys) {
+Settings::Value Settings::parseOverride(const Override& o, std::span<const SettingKey> keys) {
+    auto named = [&o](const SettingKey& k) { return k.name == o.key; };
+    const SettingKey* key = std::find_if(std::begin(kEngineKeys), std::end(kEngineKeys), named);
+    if (key == std::end(kEngineKeys)) {
+        auto it = std::find_if(keys.begin(), keys.end(), named);
+        if (it == keys.end()) {
+            std::string known = kEngineKeys[0].name;
+            for (const SettingKey& k : keys) known += ", " + k.name;
+            throw std::invalid_argument(o.key + ": no such setting (" + known + ")");
+        }
+        key = &*it;
+    }
+    if (key->kind == SettingKey::Kind::Flag) {
+        if (o.value != "true" && o.value != "false") throw std::invalid_argument(o.key + ": must be true or false");
+        return o.value == "true";
+    }
+    if (key->valid && !key->valid(o.value)) throw std::invalid_argument(o.key + ": must be " + key->expected);
+    return o.value;
+}
+
+Settings Settings::load(const std::filesystem::path& file, std::span<const SettingKey> keys,
+                        std::span<const Override> overrides) {
     nlohmann::json doc = nlohmann::json::parse(readTextFile(file, kMaxDataFileBytes), nullptr, false);
     if (doc.is_discarded()) fail(file, "is not valid JSON");
     if (!doc.is_object()) fail(file, "must hold a JSON object of settings");
@@ -76,6 +97,13 @@ Settings Settings::load(const std::filesystem::path& file, std::span<const Setti
     };
     for (const SettingKey& k : kEngineKeys) read(k);
     for (const SettingKey& k : keys) read(k);
+    for (const Override& o : overrides) {
+        try {
+            s.values_[o.key] = parseOverride(o, keys);
+        } catch (const std::invalid_argument& e) {
+            fail(file, std::string("--set ") + e.what());
+        }
+    }
     s.applicationId_ = std::get<std::string>(s.values_.at(kApplicationId));
     return s;
 }

@@ -92,6 +92,37 @@ TEST_F(SettingsFile, KeysNobodyDeclaredAreUnknown) {
     EXPECT_EQ(s.applicationId(), "com.example.jam");
 }
 
+TEST_F(SettingsFile, OverridesReplaceTheFilesValuesForOneRun) {
+    const engine::Settings::Override overrides[] = {{"quiet", "true"}, {"code", "ABC"}, {"applicationId", "org.x.y"}};
+    engine::Settings s = engine::Settings::load(write(kValid.dump()), kKeys, overrides);
+    EXPECT_EQ(s.find("quiet"), engine::Settings::Value{true});
+    EXPECT_EQ(s.find("code"), engine::Settings::Value{"ABC"});
+    EXPECT_EQ(s.find("title"), engine::Settings::Value{"Jam"});
+    EXPECT_EQ(s.applicationId(), "org.x.y");
+}
+
+TEST(SettingOverride, RefusedNamingTheKeyAndRuleButNotTheValue) {
+    const std::pair<engine::Settings::Override, const char*> cases[] = {
+        {{"colour", "red"}, "colour: no such setting (applicationId, title, code, quiet)"},
+        {{"quiet", "yes"}, "quiet: must be true or false"},
+        {{"quiet", "TRUE"}, "quiet: must be true or false"},
+        {{"code", "SECRET"}, "code: must be 3 characters"},
+        {{"applicationId", "jamfactory"}, "applicationId: must be a package name"},
+    };
+    for (const auto& [o, says] : cases) {
+        try {
+            engine::Settings::parseOverride(o, kKeys);
+            ADD_FAILURE() << o.key << "=" << o.value << ": accepted";
+        } catch (const std::invalid_argument& e) {
+            std::string msg = e.what();
+            EXPECT_EQ(msg.rfind(says, 0), 0u) << msg;
+            if (o.key != "colour") {
+                EXPECT_EQ(msg.find(o.value), std::string::npos) << msg;
+            }
+        }
+    }
+}
+
 TEST_F(SettingsFile, BrokenFilesAreErrorsNamingTheFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\"applicationId\": ", "not valid JSON"},

@@ -35,7 +35,7 @@ app::Options parse(std::vector<std::string> args) {
 TEST(QaOptions, ReadsEveryOption) {
     app::Options o = parse({"--headless", "--scene", "3", "--seconds=2.5", "--until-scene", "10", "--script", "run.qa",
                               "--trace", "-", "--dump", "--store", "s.json", "--seed", "7", "--autoplay", "--passes", "3", "--ads",
-                              "pelican,vista", "--assets", "A"});
+                              "pelican,vista", "--assets", "A", "--set", "childDirected=false", "--set=storeHost=s.example.org"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 3);
     EXPECT_DOUBLE_EQ(o.seconds.value(), 2.5);
@@ -49,6 +49,7 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_EQ(o.passes, 3);
     EXPECT_EQ(o.adsReady, (std::vector<std::string>{"pelican", "vista"}));
     EXPECT_EQ(o.assetsDir, "A");
+    EXPECT_EQ(o.settings, (std::map<std::string, std::string>{{"childDirected", "false"}, {"storeHost", "s.example.org"}}));
 
     app::Options d = parse({});
     EXPECT_FALSE(d.headless);
@@ -81,6 +82,12 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
         {{"--screenshot", "a.png", "--size", "8x360"}, "--size: \"8x360\" is not WIDTHxHEIGHT"},
         {{"--screenshot", "a.png", "--size", "800x"}, "is not WIDTHxHEIGHT"},
         {{"--size", "800x360"}, "--size is the size of a --screenshot"},
+        {{"--set", "childDirected"}, "--set: \"childDirected\" is not KEY=VALUE"},
+        {{"--set", "=true"}, "is not KEY=VALUE"},
+        {{"--set", "colour=red"}, "--set colour: no such setting (applicationId, storeHost,"},
+        {{"--set", "childDirected=no"}, "--set childDirected: must be true or false"},
+        {{"--set", "storeHost=https://x"}, "--set storeHost: must be a host name"},
+        {{"--set", "childDirected=true", "--set", "childDirected=false"}, "--set childDirected is given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -146,6 +153,9 @@ TEST(QaScript, BadLinesNameFileLineAndReason) {
         {"store IsRated", "expected \"store KEY VALUE\""},
         {"store IsRated 1.5", "value 1.5 is not a whole number"},
         {"store IsRated 4294967296", "value 4294967296 is out of range"},
+        {"set childDirected", "expected \"set KEY VALUE\""},
+        {"set childDirected maybe", "--set childDirected: must be true or false"},
+        {"set colour red", "--set colour: no such setting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -177,12 +187,26 @@ TEST(QaScript, SettingsApplyUnlessTheCommandLineGivesThem) {
     EXPECT_EQ(given.seed, 5u);
     EXPECT_DOUBLE_EQ(given.seconds.value(), 9);
     EXPECT_EQ(given.scene, 11);
-    try {
-        app::parseScript("seed 1\n# again\nseed 2\n", "run.qa");
-        ADD_FAILURE() << "accepted";
-    } catch (const app::ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("run.qa:3: \"seed\" is given twice"), std::string::npos) << e.what();
+    const std::pair<const char*, const char*> twice[] = {
+        {"seed 1\n# again\nseed 2\n", "run.qa:3: \"seed\" is given twice"},
+        {"set childDirected true\n# again\nset childDirected false\n", "run.qa:3: the setting \"childDirected\" is given twice"},
+    };
+    for (auto [text, said] : twice) {
+        try {
+            app::parseScript(text, "run.qa");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const app::ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+        }
     }
+}
+
+// A --set on the command line wins over the script's line for its key only.
+TEST(QaScript, SetLinesApplyKeyByKey) {
+    app::Script script = app::parseScript("set childDirected false\nset storeHost s.example.org\n", "run.qa");
+    app::Options o = parse({"--headless", "--set", "childDirected=true"});
+    script.applyTo(o);
+    EXPECT_EQ(o.settings, (std::map<std::string, std::string>{{"childDirected", "true"}, {"storeHost", "s.example.org"}}));
 }
 
 // The recorder writes lines that read back as the very same step.
