@@ -1,9 +1,10 @@
 #include "app/scene_packs.h"
 
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/data/files.h"
 
 namespace app {
 
@@ -12,9 +13,13 @@ std::filesystem::path packMarker(const std::filesystem::path& assetsDir, int ind
 }
 
 bool scenePacksReady(const std::filesystem::path& assetsDir, int index) {
-    std::ifstream in(assetsDir / "packs" / "needs.json");
-    if (!in) return true;
-    const nlohmann::json needs = nlohmann::json::parse(in, nullptr, false);
+    std::string text;
+    try {
+        text = engine::readFile(assetsDir / "packs" / "needs.json");
+    } catch (const engine::FileError&) {
+        return true;
+    }
+    const nlohmann::json needs = nlohmann::json::parse(text, nullptr, false);
     const std::string key = std::to_string(index);
     if (!needs.is_object() || !needs.contains(key) || !needs[key].is_array()) return true;
     for (const nlohmann::json& pack : needs[key])

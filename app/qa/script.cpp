@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
-#include "engine/data/text_file.h"
+#include "engine/data/files.h"
 
 namespace app {
 
@@ -217,7 +217,7 @@ Script parseScript(const std::string& text, const std::string& fileName) {
 
 Script loadScript(const std::filesystem::path& file) {
     try {
-        return parseScript(engine::readTextFile(file, kMaxScriptBytes), file.string());
+        return parseScript(engine::readFile(file, kMaxScriptBytes), file.string());
     } catch (const engine::FileError& e) {
         throw ScriptError(e.what());
     }

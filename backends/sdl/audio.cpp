@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/data/files.h"
 
 namespace player {
 
@@ -53,8 +54,14 @@ Mix_Chunk* SdlMixer::chunk(const std::string& clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
     auto entry = catalogue_->sounds().find(clip);
     std::filesystem::path file = audioDir_ / (entry != catalogue_->sounds().end() ? entry->second : clip + ".ogg");
-    Mix_Chunk* c = mix_->Mix_LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
-    if (!c && report_) report_("sound \"" + file.string() + "\": " + SDL_GetError() + "; played as silence");
+    Mix_Chunk* c = nullptr;
+    try {
+        std::string bytes = engine::readFile(file);
+        c = mix_->Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (!c && report_) report_("sound \"" + file.string() + "\": " + SDL_GetError() + "; played as silence");
+    } catch (const engine::FileError& e) {
+        if (report_) report_("sound \"" + file.string() + "\": " + e.reason + "; played as silence");
+    }
     chunks_.emplace(clip, c);
     return c;
 }

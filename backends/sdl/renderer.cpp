@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 
 #include "backends/sdl/cards.h"
 #include "engine/core/engine.h"
+#include "engine/data/files.h"
 #include "engine/media/overlay.h"
 
 namespace player {
@@ -123,10 +123,14 @@ void Renderer::drawFrame(engine::Engine& engine) {
 const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene) {
     auto [it, fresh] = sceneArt_.try_emplace(scene.index);
     if (!fresh) return it->second;
-    // Every string in the file that names a catalogue image; a file that does
-    // not parse names none (loading it reports the fault).
-    std::ifstream in(engine.config().assetsDir / "scenes" / scene.file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    // Every string in the file that names a catalogue image; a file that
+    // cannot be read or does not parse names none (loading it reports the fault).
+    std::string text;
+    try {
+        text = engine::readFile(engine.config().assetsDir / "scenes" / scene.file);
+    } catch (const engine::FileError&) {
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     std::vector<const nlohmann::json*> open{&doc};
     std::unordered_set<std::string> seen;
     while (!open.empty()) {

@@ -10,15 +10,23 @@
 #endif
 #include <stb/stb_image.h>
 
+#include "engine/data/files.h"
+
 namespace player {
 
 std::optional<Pixels> readImage(const std::filesystem::path& file, std::string& error) {
+    std::string bytes;
+    try {
+        bytes = engine::readFile(file);
+    } catch (const engine::FileError& e) {
+        error = e.reason;
+        return std::nullopt;
+    }
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
+                                                &h, &channels, 4);
     if (!data) {
-        std::error_code ec;
-        error = std::filesystem::exists(file, ec) ? std::string("cannot decode it (") + stbi_failure_reason() + ")"
-                                                  : "no such file";
+        error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
         return std::nullopt;
     }
     Pixels p{w, h, std::vector<unsigned char>(data, data + std::size_t(w) * h * 4), true};

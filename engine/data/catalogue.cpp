@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/text_file.h"
+#include "engine/data/files.h"
 
 #include "engine/input/camera.h"
 
@@ -23,7 +23,7 @@ namespace {
     throw std::runtime_error(file.string() + ": " + what);
 }
 
-std::string readAll(const fs::path& file) { return readTextFile(file, kMaxDataFileBytes); }
+std::string readAll(const fs::path& file) { return readFile(file, kMaxDataFileBytes); }
 
 json parseJson(const fs::path& file) {
     try {

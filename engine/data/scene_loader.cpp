@@ -14,7 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/catalogue.h"
 #include "engine/data/component_registry.h"
-#include "engine/data/text_file.h"
+#include "engine/data/files.h"
 #include "engine/script/script.h"
 #include "engine/services/settings.h"
 
@@ -775,7 +775,7 @@ void buildScene(Engine& engine, Scene& scene, const std::string& text, const std
 
 std::string readSceneFile(const fs::path& file) {
     try {
-        return readTextFile(file, kMaxDataFileBytes);
+        return readFile(file, kMaxDataFileBytes);
     } catch (const FileError& e) {
         throw SceneError(e.what());
     }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/text_file.h"
+#include "engine/data/files.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ Settings::Value Settings::parseOverride(const Override& o, std::span<const Setti
 
 Settings Settings::load(const std::filesystem::path& file, std::span<const SettingKey> keys,
                         std::span<const Override> overrides) {
-    nlohmann::json doc = nlohmann::json::parse(readTextFile(file, kMaxDataFileBytes), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(readFile(file, kMaxDataFileBytes), nullptr, false);
     if (doc.is_discarded()) fail(file, "is not valid JSON");
     if (!doc.is_object()) fail(file, "must hold a JSON object of settings");
 

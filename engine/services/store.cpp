@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/events.h"
+#include "engine/data/files.h"
 
 namespace engine {
 
@@ -182,32 +183,22 @@ std::string Store::shown(const std::filesystem::path& aside) const {
 
 Store::Reading Store::read(const std::filesystem::path& file) const {
     Reading r;
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) return r;
-        r.kind = Reading::Kind::Unreadable;
-        r.problem = "cannot be read: " + errnoText();
-        return r;
-    }
+    OpenFile in(file, O_RDONLY);
+    if (!in && in.error() == ENOENT) return r;
     r.kind = Reading::Kind::Unreadable;
-    if (S_ISDIR(st.st_mode)) {
-        r.problem = "is a folder, not a file";
+    if (!in) {
+        r.problem = in.error() ? "cannot be read: " + in.problem() : in.problem();
         return r;
     }
-    if (!S_ISREG(st.st_mode)) {
-        r.problem = "is not a regular file";
-        return r;
-    }
-    if (st.st_size > kMaxFileBytes) {
+    if (in.size() > kMaxFileBytes) {
         r.problem = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return r;
     }
     std::string text;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    bool readable = fd >= 0 && readAll(fd, text);
-    if (!readable) r.problem = "cannot be read: " + errnoText();
-    if (fd >= 0) ::close(fd);
-    if (!readable) return r;
+    if (!readAll(in.fd(), text)) {
+        r.problem = "cannot be read: " + errnoText();
+        return r;
+    }
 
     r.kind = Reading::Kind::Corrupt;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

@@ -2,6 +2,7 @@
 // written whole or not at all: a write cut short (a full disk) is taken back,
 // and a torn last line that an earlier run left (killed mid-write) is dropped
 // the first time the queue is opened. The folder is created when needed.
+// Only a regular file is written: a pipe in its place is refused, not waited on.
 //
 //   game::platform::LineQueue queue(dir / "analytics.jsonl");
 //   if (auto why = queue.append(R"({"status":"start"})")) ...  // not written, and why

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ std::string read(const fs::path& p) {
 int withFileLimit(rlim_t limit, const std::function<int()>& fn) {
     pid_t child = ::fork();
     if (child == 0) {
+        ::alarm(10);  // a write that waits for ever fails the case instead of the test run
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit r{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &r);
@@ -45,6 +47,7 @@ TEST(LineQueue, EveryLineIsWholeOrNotThere) {
         std::string after;           // the file once {"b":2} is queued
         rlim_t limit = RLIM_INFINITY;
         bool written = true;
+        bool pipe = false;           // a pipe in the file's place, left as it is
     };
     const Case cases[] = {
         {"no folder yet", "-", "{\"b\":2}\n"},
@@ -53,22 +56,27 @@ TEST(LineQueue, EveryLineIsWholeOrNotThere) {
         {"only a torn line", "{\"a\"", "{\"b\":2}\n"},
         {"a full disk", "{\"a\":1}\n", "{\"a\":1}\n", 12, false},
         {"a full disk and a torn line", "{\"a\":1}\n{\"a\":", "{\"a\":1}\n", 12, false},
+        {"a pipe in its place", "", "", RLIM_INFINITY, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path dir = fs::temp_directory_path() / ("jf-queue-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::path file = dir / "prefs" / "analytics.jsonl";
-        if (c.before != "-") {
-            fs::create_directories(file.parent_path());
+        if (c.before != "-") fs::create_directories(file.parent_path());
+        if (c.pipe)
+            ::mkfifo(file.c_str(), 0644);
+        else if (c.before != "-")
             std::ofstream(file, std::ios::binary) << c.before;
-        }
         int code = withFileLimit(c.limit, [&] {
             game::platform::LineQueue queue(file);
             return queue.append("{\"b\":2}") ? 1 : 0;
         });
         EXPECT_EQ(code, c.written ? 0 : 1);
-        EXPECT_EQ(read(file), c.after);
+        if (c.pipe)
+            EXPECT_TRUE(fs::is_fifo(file));
+        else
+            EXPECT_EQ(read(file), c.after);
         fs::remove_all(dir);
     }
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,10 +60,12 @@ public:
         fs::copy(JF_SOURCE_ASSETS, assets, fs::copy_options::recursive);
     }
 
-    // Runs the binary headless on the copied assets with a trace; files grow to at most `fileLimit` bytes.
+    // Runs the binary on the copied assets with a trace, headless unless `args` give
+    // another mode (--screenshot); files grow to at most `fileLimit` bytes.
     Outcome run(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY) {
         fs::path trace = dir / "trace.jsonl", err = dir / "stderr.txt";
-        std::vector<std::string> all = {JF_BINARY, "--headless", "--assets", assets.string(), "--trace", trace.string()};
+        std::vector<std::string> all = {JF_BINARY, "--assets", assets.string(), "--trace", trace.string()};
+        if (std::find(args.begin(), args.end(), "--screenshot") == args.end()) all.insert(all.begin() + 1, "--headless");
         all.insert(all.end(), args.begin(), args.end());
         pid_t child = ::fork();
         if (child == 0) {
@@ -117,7 +120,7 @@ TEST_F(QaFaults, HostileInputEndsTheRunWithItsReason) {
         const char* what;
         std::function<std::vector<std::string>(QaFaults&)> make;  // the extra arguments
         int code;
-        std::string said;  // in an error event (code 1) or on standard error (code 2)
+        std::string said;  // in an error event (code 1) or on standard error (code 2); empty: no error at all
     };
     const std::string bad = "\xff\xfe";
     const Case cases[] = {
@@ -158,6 +161,19 @@ TEST_F(QaFaults, HostileInputEndsTheRunWithItsReason) {
              return std::vector<std::string>{"--seconds", "0.5"};
          },
          1, "splash.json: is not a regular file"},
+        {"an analytics queue that is a pipe",
+         [&](QaFaults& t) {
+             ::mkfifo((t.dir / "analytics.jsonl").c_str(), 0644);
+             return std::vector<std::string>{"--store", (t.dir / "store.json").string(), "--scene", "1", "--seconds", "0.5"};
+         },
+         1, "analytics.jsonl: cannot write: is not a regular file"},
+        {"a scene file the window reads ahead that is a pipe",
+         [&](QaFaults& t) {
+             fs::remove(t.assets / "scenes" / "wash_fruits.json");
+             ::mkfifo((t.assets / "scenes" / "wash_fruits.json").c_str(), 0644);
+             return std::vector<std::string>{"--screenshot", (t.dir / "shot.png").string(), "--scene", "1", "--seconds", "0.5"};
+         },
+         0, ""},
         {"a script that is a pipe",
          [&](QaFaults& t) {
              ::mkfifo((t.dir / "run.qa").c_str(), 0644);
@@ -182,6 +198,10 @@ TEST_F(QaFaults, HostileInputEndsTheRunWithItsReason) {
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back()["event"], "end");
         auto said = errors(trace);
+        if (c.said.empty()) {
+            EXPECT_TRUE(said.empty()) << said.front();
+            continue;
+        }
         EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& m) { return m.find(c.said) != std::string::npos; }))
             << c.said << "\nstderr: " << out.err;
     }

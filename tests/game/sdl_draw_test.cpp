@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -230,6 +232,7 @@ protected:
         std::vector<unsigned char> white(4 * 4 * 4, 255);
         stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
         std::ofstream(dir / "broken.png") << "not a picture";
+        ::mkfifo((dir / "pipe.png").c_str(), 0644);
         // The advert card's close button in its two states, as plain colours.
         for (auto [name, rgb] : {std::pair{"ad_close_1", 0x98A6B5u}, std::pair{"ad_close", 0xE8413Cu}}) {
             std::vector<unsigned char> plain(4 * 4 * 4, 255);
@@ -340,22 +343,27 @@ TEST_P(SoftwarePixels, TurnedQuadIsDrawnTurned) {
 }
 
 TEST_P(SoftwarePixels, MissingOrBrokenImageIsReportedOnceAndDrawnAsChecker) {
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {{"nowhere", "No such file"}, {"broken", "cannot decode"}, {"pipe", "is not a regular file"}};
     clear();
-    for (int i = 0; i < 3; ++i) {
-        renderer_.drawItem(item("nowhere", {{0, 0}, {32, 32}}));
-        renderer_.drawItem(item("broken", {{32, 0}, {64, 32}}));
+    for (int i = 0; i < 3; ++i)
+        for (std::size_t k = 0; k < std::size(cases); ++k)
+            renderer_.drawItem(item(cases[k].name, {{32.0f * k, 0}, {32.0f * k + 32, 32}}));
+    ASSERT_EQ(reports_.size(), std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_NE(reports_[k].find((dir_ / (std::string(cases[k].name) + ".png")).string()), std::string::npos) << reports_[k];
+        EXPECT_NE(reports_[k].find(cases[k].said), std::string::npos) << reports_[k];
     }
-    ASSERT_EQ(reports_.size(), 2u);
-    EXPECT_NE(reports_[0].find((dir_ / "nowhere.png").string()), std::string::npos) << reports_[0];
-    EXPECT_NE(reports_[0].find("no such file"), std::string::npos) << reports_[0];
-    EXPECT_NE(reports_[1].find((dir_ / "broken.png").string()), std::string::npos) << reports_[1];
-    EXPECT_NE(reports_[1].find("cannot decode"), std::string::npos) << reports_[1];
     EXPECT_TRUE(renderer_.textures().isPlaceholder("nowhere"));
     // A new scene lets the textures go; the broken ones are not reported again.
     renderer_.textures().clear();
     EXPECT_EQ(renderer_.textures().loaded(), 0u);
     renderer_.drawItem(item("nowhere", {{0, 0}, {32, 32}}));
-    EXPECT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(reports_.size(), std::size(cases));
     // 8x8 cells over 32 px: cell (0,0) magenta, cell (1,0) black.
     EXPECT_EQ(rgb(1, 1), 0xFF00FFu);
     EXPECT_EQ(rgb(5, 1), 0u);
