@@ -26,7 +26,7 @@ std::filesystem::path assetsDir(const Options& options) {
     return beside;
 }
 
-Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile) {
+Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile, Watcher watcher) {
     if (options.trace) {
         std::string why;
         trace_ = TraceWriter::open(*options.trace, why);
@@ -38,7 +38,9 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
     if (trace_) config.onEvent = [trace = trace_.get()](const engine::Event& e) { trace->write(e.toJsonLine()); };
     engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
     game::registerGameComponents(engine_->components());
-    standIns_ = std::make_unique<game::platform::StandIns>(*engine_, game::platform::standInConfig(options.adsReady));
+    game::platform::StandInConfig ads = game::platform::standInConfig(options.adsReady);
+    ads.cardsCloseThemselves = watcher == Watcher::Nobody;
+    standIns_ = std::make_unique<game::platform::StandIns>(*engine_, ads);
     if (options.record) {
         recorder_ = std::make_unique<Recorder>(*engine_, options, *options.record);
         if (!recorder_->ok()) {
@@ -59,7 +61,8 @@ void Session::step() {
 std::string Session::recording() const { return recorder_ ? recorder_->script() : std::string(); }
 
 Session::~Session() {
-    if (trace_) engine_->events().emit("end", {{"reason", "closed"}, {"frames", engine_->frame()}});
+    if (trace_)
+        engine_->events().emit("end", {{"reason", "closed"}, {"frames", engine_->frame()}, {"pausedFrames", engine_->pausedFrames()}});
     recorder_.reset();
     autoplay_.reset();
     standIns_.reset();

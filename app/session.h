@@ -33,7 +33,11 @@ std::filesystem::path assetsDir(const Options& options);
 
 class Session : public player::Game {
 public:
-    Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile);
+    // Nobody at the screen (a screenshot): full-screen adverts close by
+    // themselves, as in a QA run.
+    enum class Watcher { Player, Nobody };
+    Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile,
+            Watcher watcher = Watcher::Player);
     ~Session() override;
     engine::Engine& engine() override { return *engine_; }
     // One fixed frame: the autoplay player's input first (when it plays), then the engine.

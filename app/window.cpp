@@ -52,7 +52,8 @@ int renderScreenshot(const Options& given) {
     }
     // No browser and no preferences folder: a screenshot leaves nothing behind.
     headless::HeadlessPlatform platform;
-    Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path());
+    Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path(),
+                    Session::Watcher::Nobody);
     engine::Engine& engine = session.engine();
     platform.setApplicationId(engine.settings().applicationId());
     engine.camera().setScreenSize(options.screenshotWidth, options.screenshotHeight);
@@ -60,8 +61,9 @@ int renderScreenshot(const Options& given) {
     if (!options.store)
         for (auto& [key, value] : script.store) engine.store().assume(key, value);
     ScriptPlayer player(engine, std::move(script.steps));
-    long frames = std::max(1L, std::lround(options.seconds.value_or(0) * 60));
-    for (long i = 0; i < frames; ++i) {
+    // Seconds of the game's clock, as in a QA run: frames under an advert come on top.
+    auto frames = std::uint64_t(std::max(1L, std::lround(options.seconds.value_or(0) * 60)));
+    while (engine.gameFrames() < frames) {
         player.beforeFrame();
         session.step();
     }

@@ -67,7 +67,7 @@ void writeFrame(std::ostream& out, engine::Engine& engine, const player::ScreenM
             << int(channel(item.colour.b)) << ' ' << int(channel(item.colour.a)) << ' ' << p.flipH << ' ' << p.flipV
             << '\n';
     }
-    for (const player::Fill& f : player::cardFills(engine.overlays(), engine.time(), map.width(), map.height())) {
+    for (const player::Fill& f : player::cardFills(engine.overlays(), engine.runTime(), map.width(), map.height())) {
         if (!f.image.empty()) {
             long x = std::lround(f.x), y = std::lround(f.y);
             out << "sprite " << f.image << ".png " << x << ' ' << y << ' ' << std::lround(f.x + f.w) - x << ' '

@@ -59,7 +59,7 @@ float smooth(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 Autoplay::Autoplay(engine::Engine& engine, int passes)
-    : engine_(&engine), lastOffer_(engine.time()), passes_(passes), order_(engine.config().seed) {
+    : engine_(&engine), lastOffer_(engine.runTime()), passes_(passes), order_(engine.config().seed) {
     // The next scene of the one being played does not exist yet: the game is played to its end.
     listening_ = engine.events().listen(
         [this](const engine::Event& ev) {
@@ -76,7 +76,8 @@ Autoplay::~Autoplay() { engine_->events().forget(listening_); }
 void Autoplay::beforeStep() {
     if (stuck_ || finished_ || !engine_->hasScene()) return;
     engine::Engine& e = *engine_;
-    const double now = e.time();
+    // The run's clock: the player waits out an advert's close button while the game stands still.
+    const double now = e.runTime();
     if (e.scene().index() != lastScene_) {
         lastScene_ = e.scene().index();
         steps_.clear();
@@ -161,7 +162,8 @@ void Autoplay::act(const Offer& offer) {
     if (offer.kind == Offer::Kind::CloseCard) {
         const auto& shown = e.overlays().shown();
         auto card = std::find_if(shown.begin(), shown.end(), [&](const engine::Overlay& o) { return o.id == offer.name; });
-        if (card == shown.end() || e.time() < card->closableAt) return;
+        // A card that closes by itself (nobody at the screen) is left to do so.
+        if (card == shown.end() || e.runTime() < card->closableAt || std::isfinite(card->closesAt)) return;
         Vec2 size = e.camera().screenSize(), centre = engine::Overlays::closeButtonArea().centre();
         queueScreenTap({centre.x * size.x, centre.y * size.y});
         return;

@@ -58,8 +58,9 @@ Recorder::~Recorder() {
 }
 
 std::string Recorder::lengthLine() const {
-    if (engine_->frame() == 0) return {};
-    return "seconds " + exactText(static_cast<double>(engine_->frame()) / 60.0);
+    // Seconds of the game's clock, as --seconds counts them: the adverts' frames come on top.
+    if (engine_->gameFrames() == 0) return {};
+    return "seconds " + exactText(static_cast<double>(engine_->gameFrames()) / 60.0);
 }
 
 std::string Recorder::script() const {

@@ -96,6 +96,8 @@ int runQa(const Options& given) {
         std::cerr << "jamfactory: " << e.what() << '\n';
         return kExitUsage;
     }
+    // Nobody is at the screen: a full-screen advert closes by itself (docs/qa-runner.md).
+    ads.cardsCloseThemselves = true;
     std::error_code ec;
     if (!fs::is_directory(o.assetsDir, ec)) {
         std::cerr << "jamfactory: no assets folder at \"" << o.assetsDir << "\" (--assets DIR)\n";
@@ -136,22 +138,24 @@ int runQa(const Options& given) {
     if (o.autoplay) autoplay.emplace(engine, o.passes.value_or(1));
 
     engine.requestLoad(o.scene);
+    // Limits count frames of the game's clock; frames under an advert come on top.
     long limit = frameLimit(o, script.steps);
     // Inputs queue behind each other, so without --seconds the run lasts until the last has ended.
     bool untilInputsEnd = !script.steps.empty() && !o.seconds && !o.untilScene && !o.autoplay;
     const long hardLimit = std::lround(kLongestRun * 60);
     ordered_json end{{"reason", "seconds"}};
     bool reached = !o.untilScene;
-    for (long frame = 0; frame < limit; ++frame) {
+    auto played = [&] { return static_cast<long>(engine.gameFrames()); };
+    while (played() < limit && engine.frame() < std::uint64_t(2 * hardLimit)) {
         if (autoplay) autoplay->beforeStep();
         player.beforeFrame();
         engine.step(headless::kFrame);
         if (untilInputsEnd) {
             if (player.done()) {
-                limit = std::max(limit, frame + 1 + std::lround(kAfterScript * 60));
+                limit = std::max(limit, played() + std::lround(kAfterScript * 60));
                 untilInputsEnd = false;
             } else {
-                limit = std::min(std::max(limit, frame + 2), hardLimit);
+                limit = std::min(std::max(limit, played() + 1), hardLimit);
             }
         }
         if (o.untilScene && engine.hasScene() && engine.scene().index() == *o.untilScene) {
@@ -176,6 +180,7 @@ int runQa(const Options& given) {
         engine.reportError("script: the run ended before its inputs did: " + what);
     }
     end["frames"] = engine.frame();
+    end["pausedFrames"] = engine.pausedFrames();
     engine.events().emit("end", end);
     if (o.dump && engine.hasScene()) dumpScene(engine.scene(), std::cout);
     if (trace && trace->failure()) {

@@ -5,7 +5,7 @@
 // (the dimmed backdrop) or one of the art images of assets/art/ads/
 // stretched over it (the banner, the card, the close button in its state).
 //
-//   for (const Fill& f : cardFills(engine.overlays(), engine.time(), 1280, 720)) fill(f);
+//   for (const Fill& f : cardFills(engine.overlays(), engine.runTime(), 1280, 720)) fill(f);
 #pragma once
 
 #include <array>

@@ -55,8 +55,13 @@ void Lifecycle::setAway(bool on) {
     if (on == away_) return;
     away_ = on;
     engine_->setPaused(on);
-    audio_->setPaused(on);
+    audio_->setPaused(away_ || covered_);
     clock_->reset();
+}
+
+void Lifecycle::setCovered(bool on) {
+    covered_ = on;
+    audio_->setPaused(away_ || covered_);
 }
 
 }  // namespace player

@@ -2,6 +2,8 @@
 // with the window being away (focus lost, minimised, the app sent to the
 // background): the game clock stops and the sound pauses; both resume when
 // it is back, and the fixed-step clock starts fresh so no backlog is run.
+// The sound also pauses, music included, while a full-screen advert covers
+// the game (the engine stands the game still under it).
 //
 //   switch (classify(event)) { case WindowAction::Quit: ...; case WindowAction::Away: life.setAway(true); ... }
 #pragma once
@@ -33,12 +35,15 @@ public:
         : engine_(&engine), audio_(&audio), clock_(&clock) {}
     void setAway(bool on);
     bool away() const { return away_; }
+    // Called after the frame's steps: whether a full-screen card is up.
+    void setCovered(bool on);
 
 private:
     engine::Engine* engine_;
     Audio* audio_;
     FrameClock* clock_;
     bool away_ = false;
+    bool covered_ = false;
 };
 
 }  // namespace player

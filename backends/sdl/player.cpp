@@ -219,6 +219,7 @@ bool Player::frame() {
             m.session->step();
             if (sounding) m.audio->update();
         }
+        m.life->setCovered(engine.overlays().blocking());
     }
     if (!m.sdlRenderer) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);

@@ -117,7 +117,7 @@ void Renderer::drawFrame(engine::Engine& engine) {
         auto alpha = std::uint8_t(std::lround(255 * (1 - shown / kSceneFade)));
         drawFills({{0, 0, float(map.width()), float(map.height()), {kInk[0], kInk[1], kInk[2], alpha}}});
     }
-    drawOverlays(engine.overlays(), engine.time(), map.width(), map.height());
+    drawOverlays(engine.overlays(), engine.runTime(), map.width(), map.height());
 }
 
 const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene) {

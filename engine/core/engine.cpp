@@ -100,8 +100,17 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
 void Engine::step(float dt) {
     if (paused_) return;
     dt_ = dt;
-    time_ += dt;
+    runTime_ += dt;
     ++frame_;
+    overlays_.closeDue(runTime_);
+    if (overlays_.blocking()) {
+        ++pausedFrames_;
+        // Only the card takes presses. A finger that held an object before
+        // the card came up keeps its moves and its lift for when it goes.
+        if (scene_ && !input_.held()) input_.route(*scene_, camera_);
+        return;
+    }
+    time_ += dt;
     if (scene_) {
         runStarts();
         input_.route(*scene_, camera_);

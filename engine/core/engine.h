@@ -81,10 +81,21 @@ public:
     Scene& startEmptyScene(int index, std::string script);
 
     // --- clock ---
+    // One frame. While a full-screen card is up (an advert, Overlays) the
+    // game stands still, as a phone pauses a game under an advert: its clock,
+    // updates, sequences, delayed calls, tweens, physics and media wait, and
+    // only presses on the card are taken.
     void step(float dt = 1.0f / 60);
+    // The game's clock: simulated seconds since launch, standing still under a card.
     double time() const { return time_; }
+    // Simulated seconds the run has lasted, cards included (what the cards
+    // themselves count in: their close button's wait, an advert's length).
+    double runTime() const { return runTime_; }
     float deltaTime() const { return dt_; }
+    // Frames stepped, and how many of them the game stood still under a card.
     std::uint64_t frame() const { return frame_; }
+    std::uint64_t pausedFrames() const { return pausedFrames_; }
+    std::uint64_t gameFrames() const { return frame_ - pausedFrames_; }
     // A paused engine's step() does nothing (window lost focus).
     void setPaused(bool on) { paused_ = on; }
     bool paused() const { return paused_; }
@@ -148,8 +159,10 @@ private:
     std::function<bool(int)> loadGate_;
     std::vector<std::function<void(Scene&)>> sceneHooks_;
     double time_ = 0;
+    double runTime_ = 0;
     float dt_ = 0;
     std::uint64_t frame_ = 0;
+    std::uint64_t pausedFrames_ = 0;
     bool paused_ = false;
     bool startsPending_ = true;  // a component may be waiting for its start
 };

@@ -100,7 +100,7 @@ void Input::route(Scene& scene, const Camera& camera) {
                 Vec2 size = camera.screenSize();
                 Vec2 normalised{position_.x / size.x, position_.y / size.y};
                 if (engine.overlays().covers(normalised)) {
-                    engine.overlays().press(normalised, engine.time());
+                    engine.overlays().press(normalised, engine.runTime());
                     break;
                 }
                 held_ = topmostAt(scene, world);

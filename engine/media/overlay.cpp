@@ -18,6 +18,16 @@ void Overlays::close(const std::string& id) {
     if (onClosed) onClosed();
 }
 
+void Overlays::closeDue(double now) {
+    // Closing runs callbacks that may show other cards: look again after each.
+    for (;;) {
+        auto due = std::find_if(shown_.begin(), shown_.end(), [&](const Overlay& o) { return now + 1e-9 >= o.closesAt; });
+        if (due == shown_.end()) return;
+        std::string id = due->id;
+        close(id);
+    }
+}
+
 bool Overlays::blocking() const {
     return std::any_of(shown_.begin(), shown_.end(), [](const Overlay& o) { return o.kind == OverlayKind::FullScreen; });
 }

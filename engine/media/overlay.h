@@ -1,12 +1,16 @@
 // Cards drawn above the scene by the platform stand-ins (an advert's
-// full-screen card, the top banner strip). A blocking card takes every press
-// until it is closed with its close button, which works from `closableAt`.
+// full-screen card, the top banner strip). A full-screen card takes every
+// press, and the game stands still under it (Engine::step), until it is
+// closed with its close button, which works from `closableAt`, or closes by
+// itself at `closesAt`. Times are the engine's run time (Engine::runTime),
+// which goes on under a card.
 //
 //   overlays.show({.id = "pelican-interstitial", .title = "Advert", .kind = OverlayKind::FullScreen,
-//                  .closableAt = engine.time() + 5});
+//                  .closableAt = engine.runTime() + 5});
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,7 @@ struct Overlay {
     std::string title{};
     OverlayKind kind = OverlayKind::FullScreen;
     double closableAt = 0;
+    double closesAt = std::numeric_limits<double>::infinity();
     std::function<void()> onClosed{};
 };
 
@@ -36,6 +41,8 @@ class Overlays {
 public:
     void show(Overlay o);              // replaces a card of the same id
     void close(const std::string& id);
+    // Closes the cards whose `closesAt` has come by `now`.
+    void closeDue(double now);
     bool blocking() const;             // a full-screen card is up
     const std::vector<Overlay>& shown() const { return shown_; }
 

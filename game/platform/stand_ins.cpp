@@ -24,7 +24,8 @@ struct Core {
     engine::Engine* engine;
     StandInConfig config;
 
-    double now() const { return engine->time(); }
+    // The networks' own clock: it goes on while the game stands still under a card.
+    double now() const { return engine->runTime(); }
     void trace(nlohmann::ordered_json fields) { engine->events().emit("ad", std::move(fields)); }
     void everyFrame();
     std::vector<std::weak_ptr<BannerState>> banners;
@@ -44,13 +45,36 @@ nlohmann::ordered_json requestFields(const char* network, const char* kind, cons
             {"maxContentRating", audience.maxContentRating}};
 }
 
-void showCard(Core& core, const char* id, engine::OverlayKind kind, double closableAfter,
-              std::function<void()> onClosed = {}) {
-    core.engine->overlays().show({.id = id,
-                                  .title = "Advert",
-                                  .kind = kind,
-                                  .closableAt = core.now() + closableAfter,
-                                  .onClosed = std::move(onClosed)});
+void showBanner(Core& core) {
+    core.engine->overlays().show({.id = kPelicanBannerCard, .title = "Advert", .kind = engine::OverlayKind::TopStrip});
+}
+
+// A full-screen advert: the card, and the trace's "close" with how long the
+// game stood still under it, in run seconds and frames. `length` is when a
+// card that closes by itself goes (0: when its close button first works).
+void showFullScreen(Core& core, const char* id, const char* network, const char* kind, double closableAfter,
+                    double length = 0, std::function<void()> onClosed = {}) {
+    engine::Engine& e = *core.engine;
+    double shownAt = core.now();
+    std::uint64_t frameAt = e.frame();
+    auto closed = [&e, network, kind, shownAt, frameAt, then = std::move(onClosed)] {
+        e.events().emit("ad", [&] {
+            return engine::EventFields{{"network", network},
+                                       {"kind", kind},
+                                       {"action", "close"},
+                                       {"seconds", e.runTime() - shownAt},
+                                       {"frames", e.frame() - frameAt}};
+        });
+        if (then) then();
+    };
+    engine::Overlay card{.id = id,
+                         .title = "Advert",
+                         .kind = engine::OverlayKind::FullScreen,
+                         .closableAt = shownAt + closableAfter,
+                         .onClosed = std::move(closed)};
+    if (core.config.cardsCloseThemselves) card.closesAt = shownAt + std::max(closableAfter, length);
+    e.overlays().show(std::move(card));
+    e.events().emit("ad", {{"network", network}, {"kind", kind}, {"action", "show"}});
 }
 
 // One advert that loads after the simulated delay when its network fills it.
@@ -75,7 +99,7 @@ struct BannerState {
     void refresh(Core& core) {
         if (up || !wanted || !load.loaded(core)) return;
         up = true;
-        showCard(core, kPelicanBannerCard, engine::OverlayKind::TopStrip, 0);
+        showBanner(core);
         core.trace({{"network", "pelican"}, {"kind", "banner"}, {"action", "show"}});
     }
 };
@@ -133,8 +157,7 @@ public:
         auto core = core_.lock();
         if (!core || !isLoaded()) return;
         shown_ = true;
-        showCard(*core, kPelicanInterstitialCard, engine::OverlayKind::FullScreen, kInterstitialClosableAfter);
-        core->trace({{"network", "pelican"}, {"kind", "interstitial"}, {"action", "show"}});
+        showFullScreen(*core, kPelicanInterstitialCard, "pelican", "interstitial", kInterstitialClosableAfter);
     }
 
 private:
@@ -174,8 +197,7 @@ public:
             return;
         }
         cached_.filled = false;
-        showCard(*core_, kHarborCard, engine::OverlayKind::FullScreen, kInterstitialClosableAfter);
-        core_->trace({{"network", "harbor"}, {"kind", "interstitial"}, {"action", "show"}});
+        showFullScreen(*core_, kHarborCard, "harbor", "interstitial", kInterstitialClosableAfter);
     }
 
 private:
@@ -209,14 +231,13 @@ public:
         }
         // The network caches its next video as soon as one starts.
         cache_.request(*core_, "vista");
-        core_->trace({{"network", "vista"}, {"kind", kind}, {"action", "show"}});
         if (!rewarded) {
-            showCard(*core_, kVistaVideoCard, engine::OverlayKind::FullScreen, kVideoClosableAfter);
+            showFullScreen(*core_, kVistaVideoCard, "vista", kind, kVideoClosableAfter);
             return;
         }
         double shownAt = core_->now();
         std::weak_ptr<Core> weak = core_;
-        showCard(*core_, kVistaRewardedCard, engine::OverlayKind::FullScreen, kRewardedClosableAfter,
+        showFullScreen(*core_, kVistaRewardedCard, "vista", kind, kRewardedClosableAfter, kRewardedLength,
                  [weak, shownAt, onResult] {
                      auto core = weak.lock();
                      if (!core) return;

@@ -1,7 +1,9 @@
 // Offline stand-ins for the three ad networks and the analytics client. They
 // need no network: an advert "loads" after a short simulated delay when its
 // network is set ready, and shows as a card over the game (engine.overlays())
-// that its close button dismisses; the game goes on underneath. Analytics
+// that its close button dismisses; the game stands still underneath until it
+// closes (Engine::step), and the trace says "close" with how long it was up.
+// Analytics
 // events are queued in a local JSON-lines file beside the store
 // (preferencesDir()/analytics.jsonl), never sent.
 //
@@ -31,6 +33,11 @@ struct StandInConfig {
     bool vistaReady = true;
     bool vistaSupported = true;  // false: a device the Vista network does not run on
     double loadSeconds = 1.5;    // simulated time from a request to a ready advert
+    // A run with nobody at the screen (the QA runner, a screenshot): each
+    // full-screen card closes by itself when its close button would first
+    // work (a rewarded video once it has been watched), so scripts written
+    // in game time need not tap it.
+    bool cardsCloseThemselves = false;
 };
 
 // From the --ads option's list: network names ("pelican", "harbor", "vista"),

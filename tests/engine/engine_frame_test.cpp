@@ -182,6 +182,74 @@ TEST_F(EngineFrameTest, ClockAndPause) {
     EXPECT_EQ(engine.frame(), 31u);
 }
 
+// Notes the game time at which its operations run.
+class Clocked : public engine::Script {
+public:
+    Clocked() {
+        for (const char* op : {"call", "tweenDone", "sequence"}) expose(op, [this, op] { ran.emplace_back(op, engine().time()); });
+    }
+    std::string_view typeName() const override { return "Clocked"; }
+    void update() override { ++updates; }
+    Sequence twoWaits() {
+        co_await engine::wait(0.5);
+        co_await engine::wait(0.5);
+        call("sequence");
+    }
+    std::vector<std::pair<std::string, double>> ran;
+    int updates = 0;
+};
+
+// Under a full-screen card the game stands still: no updates, delayed calls,
+// sequences, tweens or falling; the game's clock waits while the run's goes on.
+// When the card closes (here by itself), everything goes on from where it was,
+// at the same game times as if it had never shown.
+TEST(EngineUnderACard, TheGameStandsStillAndGoesOnWhereItWas) {
+    struct Run {
+        std::vector<std::pair<std::string, double>> ran;
+        std::uint64_t pausedFrames = 0;
+    };
+    auto play = [](bool card) {
+        jftest::NullPlatform platform;
+        engine::Engine engine{engine::EngineConfig{}, platform};
+        engine::Scene& scene = engine.startEmptyScene(1, "Stage");
+        Object& o = scene.create("o");
+        auto& c = o.addComponent<Clocked>();
+        Object& faller = scene.create("faller");
+        engine.physics().addFallingBody(faller);
+        engine.step();
+        c.invoke("call", 1);
+        c.startSequence("twoWaits", c.twoWaits());
+        engine.tweens().move(o, {.x = 1}, {.time = 1, .ease = engine::Ease::Linear, .onComplete = "tweenDone"});
+        for (int i = 0; i < 30; ++i) engine.step();
+        if (card) {
+            const double time = engine.time(), run = engine.runTime();
+            const float x = o.position().x, y = faller.position().y;
+            const int updates = c.updates;
+            engine.overlays().show({.id = "card", .closableAt = run + 2, .closesAt = run + 3});
+            for (int i = 0; i < 120; ++i) engine.step();
+            EXPECT_DOUBLE_EQ(engine.time(), time);
+            EXPECT_NEAR(engine.runTime(), run + 2, 1e-6);
+            EXPECT_EQ(engine.pausedFrames(), 120u);
+            EXPECT_EQ(engine.gameFrames(), engine.frame() - 120);
+            EXPECT_FLOAT_EQ(o.position().x, x);
+            EXPECT_FLOAT_EQ(faller.position().y, y);
+            EXPECT_EQ(c.updates, updates);
+            EXPECT_TRUE(c.ran.empty());
+            while (engine.overlays().blocking()) engine.step();
+            EXPECT_NEAR(engine.runTime(), run + 3, 1.5 / 60) << "it closed itself at its time";
+            EXPECT_LT(faller.position().y, y) << "it falls again";
+        }
+        for (int i = 0; i < 60; ++i) engine.step();
+        EXPECT_NEAR(o.position().x, 1, 1e-5);
+        return Run{c.ran, engine.pausedFrames()};
+    };
+    Run plain = play(false), covered = play(true);
+    EXPECT_EQ(plain.pausedFrames, 0u);
+    EXPECT_NEAR(double(covered.pausedFrames), 180, 1);
+    ASSERT_EQ(covered.ran.size(), 3u);
+    EXPECT_EQ(covered.ran, plain.ran) << "the same operations at the same game times";
+}
+
 // Makes a delay or a wait of 0 from one part of a frame: marks "made" where it
 // makes it, and "ran" where what it delayed runs.
 class ZeroDelay : public jftest::Probe {

@@ -258,7 +258,7 @@ TEST_F(InputTest, FullScreenCardBlocksUntilClosedByItsButton) {
     engine::Object& play = box("playButton", {0, 0}, 1);
     play.setButton({.onTap = "ping"});
     bool closed = false;
-    engine.overlays().show({.id = "card", .title = "Advert", .closableAt = engine.time() + 1, .onClosed = [&] { closed = true; }});
+    engine.overlays().show({.id = "card", .title = "Advert", .closableAt = engine.runTime() + 1, .onClosed = [&] { closed = true; }});
     EXPECT_TRUE(engine.overlays().blocking());
 
     tapAt({0, 0});
@@ -283,6 +283,22 @@ TEST_F(InputTest, FullScreenCardBlocksUntilClosedByItsButton) {
 
     tapAt({0, 0});
     EXPECT_EQ(pings(), 1);
+}
+
+// A finger that held an object when a card came up keeps its moves and its
+// lift, which reach the object once the card has gone.
+TEST_F(InputTest, AFingerHeldWhenACardComesUpIsLetGoAfterIt) {
+    box("a", {0, 0}, 1);
+    press({0, 0});
+    steps(1);
+    engine.overlays().show({.id = "card", .closesAt = engine.runTime() + 0.5});
+    move({1, 0});
+    release();
+    steps(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.down"}));
+    steps(30);
+    EXPECT_FALSE(engine.overlays().blocking());
+    EXPECT_EQ(log, (std::vector<std::string>{"a.down", "a.up"}));
 }
 
 TEST_F(InputTest, TopStripBlocksOnlyWhatLiesUnderIt) {

@@ -2,6 +2,7 @@
 // placed on the machine, the handle's lock after each cut, the pieces falling
 // into the basket below and leaving with it, the baskets changing, the
 // celebrations, the next button and the video advert.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -354,41 +355,77 @@ INSTANTIATE_TEST_SUITE_P(Places, LetGoOutside, testing::ValuesIn(kLetGos), [](co
     return name;
 });
 
-// The video advert is asked for as the scene starts; without one ready the scene goes on the same.
-struct AdvertCase {
-    bool ready;
-    int shown;
+// The video advert is asked for first thing as the scene starts. While it is
+// up the game stands still; the bubble and its voice come after it closes, at
+// the same game time after the scene's start as without an advert, whether a
+// player closes it once its button works or it closes by itself (a QA run).
+enum class Closing { NoAdvert, PlayerTapsClose, ClosesItself };
+
+struct Opening {
+    std::vector<float> bubbleY;  // the bubble's height on every game frame from the scene's start to the voice
+    double voice = 0;            // game seconds from the scene's start to the voice
+    int adShows = 0, adCloses = 0;
+    bool adBeforeArrival = false, voiceAfterClose = false;
 };
 
-class CuttingAdvert : public testing::TestWithParam<AdvertCase> {};
-
-// The position of the first event of the type whose field `key` is `value`, from the mark; 0 if none.
+// The position of the first event of the type whose field `key` is `value`, from the mark; npos if none.
 std::size_t firstEvent(headless::Harness& h, std::size_t mark, std::string_view type, const char* key,
                        std::string_view value) {
     for (std::size_t i = mark; i < h.events().size(); ++i)
         if (h.events()[i].type == type && h.events()[i].fields.value(key, "") == value) return i;
-    return 0;
+    return std::string::npos;
 }
 
-TEST_P(CuttingAdvert, IsAskedForFirstAndTheStageGoesOn) {
-    shelltest::Launch l(GetParam().ready ? shelltest::allReady() : shelltest::noneReady());
+Opening openScene4(Closing closing) {
+    game::platform::StandInConfig ads = closing == Closing::NoAdvert ? shelltest::noneReady() : shelltest::allReady();
+    ads.cardsCloseThemselves = closing == Closing::ClosesItself;
+    shelltest::Launch l(ads);
     game::ExhibitAds::Instance().InitializeAllAds();
     l.h.stepSeconds(2);  // the networks have had time to load
     std::size_t mark = l.h.mark();
-    ASSERT_TRUE(l.h.loadScene(4));
-    l.h.step();
-    EXPECT_EQ(l.count("ad", {{"network", "vista"}, {"action", "show"}}, mark), GetParam().shown);
-    EXPECT_EQ(l.h.engine().overlays().blocking(), GetParam().ready);
-    if (GetParam().ready) {
-        // First thing: before the stage's own opening plays its arrival sound.
-        EXPECT_LT(firstEvent(l.h, mark, "ad", "network", "vista"), firstEvent(l.h, mark, "sound", "name", "arrivalSound"));
+    EXPECT_TRUE(l.h.loadScene(4));
+    const double start = l.h.engine().time();
+    Opening o;
+    double last = -1;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        engine::Engine& e = l.h.engine();
+        auto card = std::find_if(e.overlays().shown().begin(), e.overlays().shown().end(),
+                                 [](const engine::Overlay& c) { return c.kind == engine::OverlayKind::FullScreen; });
+        if (closing == Closing::PlayerTapsClose && card != e.overlays().shown().end() && e.runTime() >= card->closableAt) {
+            l.pressClose();
+            l.h.release();  // taken with the next frame
+            continue;
+        }
+        if (e.time() != last) o.bubbleY.push_back(l.at("msgDialouge").position().y);
+        last = e.time();
+        std::size_t voice = firstEvent(l.h, mark, "sound", "name", "cutFruits");
+        if (voice != std::string::npos) {
+            o.voice = l.h.events()[voice].t - start;
+            o.voiceAfterClose = voice > firstEvent(l.h, mark, "ad", "action", "close");
+            break;
+        }
+        l.h.step();
     }
-    l.h.stepSeconds(4);
-    EXPECT_NE(l.at("apple1").getComponent<game::DragController>(), nullptr) << "apple1 on offer at 4 s";
+    o.adShows = l.count("ad", {{"network", "vista"}, {"action", "show"}}, mark);
+    o.adCloses = l.count("ad", {{"network", "vista"}, {"kind", "video"}, {"action", "close"}}, mark);
+    o.adBeforeArrival = firstEvent(l.h, mark, "ad", "network", "vista") < firstEvent(l.h, mark, "sound", "name", "arrivalSound");
+    return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, CuttingAdvert,
-                         testing::Values(AdvertCase{true, 1}, AdvertCase{false, 0}),
-                         [](const auto& info) { return info.param.ready ? "ready" : "notReady"; });
+TEST(CuttingAdvert, TheVideoPausesTheOpeningWhichThenPlaysAtItsOwnTimes) {
+    const Opening plain = openScene4(Closing::NoAdvert);
+    ASSERT_EQ(plain.adShows, 0);
+    ASSERT_GT(plain.voice, 0.9);
+    for (Closing closing : {Closing::PlayerTapsClose, Closing::ClosesItself}) {
+        SCOPED_TRACE(closing == Closing::PlayerTapsClose ? "a player taps close" : "it closes by itself");
+        const Opening o = openScene4(closing);
+        EXPECT_EQ(o.adShows, 1);
+        EXPECT_EQ(o.adCloses, 1);
+        EXPECT_TRUE(o.adBeforeArrival) << "the advert is asked for before the stage's own opening";
+        EXPECT_TRUE(o.voiceAfterClose) << "the voice is heard only once the video has closed";
+        EXPECT_NEAR(o.voice, plain.voice, 1e-9);
+        EXPECT_EQ(o.bubbleY, plain.bubbleY) << "the bubble moves at the same game times";
+    }
+}
 
 }  // namespace

@@ -338,6 +338,48 @@ TEST_F(QaRun, TheSameSeedGivesTheSameTraceByteForByte) {
     EXPECT_EQ(nlohmann::json::parse(last)["event"], "end");
 }
 
+// With adverts the game stands still under each full-screen card, which closes
+// by itself in a QA run: the script's times, --seconds and every event's `t` are
+// the game's clock, the same as without adverts; the card's frames come on top.
+TEST_F(QaRun, AdvertsStandTheGameStillAndTheGamesClockReadsTheSame) {
+    std::ofstream(dir / "play.qa") << "at 5 tap playButton\n";
+    struct Run {
+        std::vector<nlohmann::json> lines;
+        std::optional<double> sceneOne;
+        const nlohmann::json* close = nullptr;
+        const nlohmann::json* end = nullptr;
+    };
+    auto run = [&](const char* ads) {
+        fs::path trace = dir / (std::string("trace-") + ads);
+        std::string command = std::string("\"") + JF_BINARY + "\" --headless --seconds 16 --ads " + ads + " --assets \"" +
+                              JF_SOURCE_ASSETS + "\" --script \"" + (dir / "play.qa").string() + "\" --trace \"" +
+                              trace.string() + "\" 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        Run r;
+        std::istringstream in(read(trace));
+        for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
+        for (const auto& j : r.lines) {
+            if (j["event"] == "scene" && j["index"] == 1) r.sceneOne = j["t"].get<double>();
+            if (j["event"] == "ad" && j["action"] == "close") r.close = &j;
+            if (j["event"] == "end") r.end = &j;
+        }
+        return r;
+    };
+    Run plain = run("none"), ads = run("ready");
+    ASSERT_TRUE(plain.sceneOne && ads.sceneOne && plain.end && ads.end);
+    EXPECT_EQ(*ads.sceneOne, *plain.sceneOne) << "the 9 s loading bar is 9 s of the game's clock";
+    ASSERT_NE(ads.close, nullptr);
+    EXPECT_EQ((*ads.close)["network"], "pelican");
+    EXPECT_EQ((*ads.close)["kind"], "interstitial");
+    EXPECT_NEAR((*ads.close)["seconds"].get<double>(), 3, 1.5 / 60);
+    const long paused = (*ads.end)["pausedFrames"].get<long>();
+    EXPECT_NEAR(double(paused), 180, 1);
+    EXPECT_EQ((*plain.end)["pausedFrames"], 0);
+    EXPECT_EQ((*plain.end)["frames"], 16 * 60);
+    EXPECT_EQ((*ads.end)["frames"].get<long>(), 16 * 60 + paused);
+    EXPECT_EQ((*ads.end)["t"], (*plain.end)["t"]);
+}
+
 TEST_F(QaRun, ExitCodesSayHowTheRunEnded) {
     std::ofstream(dir / "bad.qa") << "at 1 tap a\nat 2 hop b\n";
     struct Case { const char* what; std::function<void(app::Options&)> set; int code; };

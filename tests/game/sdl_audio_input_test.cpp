@@ -163,6 +163,29 @@ TEST_F(Sound, AwayPausesTheSoundAndStopsTheClock) {
     EXPECT_EQ(mixer_.take(), (Log{"pause", "resume"}));
 }
 
+// A full-screen advert pauses every sound, the music too, until it closes;
+// the window going away meanwhile keeps it paused until both are over.
+TEST_F(Sound, AFullScreenAdvertPausesTheSoundUntilItCloses) {
+    player::FrameClock clock;
+    player::Lifecycle life(engine_, audio_, clock);
+    source("music", {.clip = "music_loop", .loop = true, .playOnCreate = true}).keepAcrossLoads();
+    frame();
+    EXPECT_EQ(mixer_.take(), (Log{"play music_loop loop"}));
+    auto frameAsTheWindowDoes = [&] {
+        frame();
+        life.setCovered(engine_.overlays().blocking());
+    };
+    engine_.overlays().show({.id = "card", .closesAt = engine_.runTime() + 0.5});
+    frameAsTheWindowDoes();
+    EXPECT_TRUE(audio_.paused());
+    life.setAway(true);
+    life.setAway(false);
+    EXPECT_TRUE(audio_.paused()) << "back from away, still under the advert";
+    for (int i = 0; i < 40; ++i) frameAsTheWindowDoes();
+    EXPECT_FALSE(audio_.paused());
+    EXPECT_EQ(mixer_.take(), (Log{"pause", "resume"})) << "the music goes on where it was, not from the start";
+}
+
 TEST(SdlMixer, NoAudioDeviceIsOneLineAndSilence) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::Catalogue catalogue;

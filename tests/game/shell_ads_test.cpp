@@ -2,6 +2,7 @@
 // which advert is shown, rewarded results on the main thread, and what every
 // request says about its audience.
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <unistd.h>
@@ -112,6 +113,57 @@ TEST(ExhibitAds, InterstitialCardClosesOnlyAfterItsWaitOfAtMostFiveSeconds) {
     a.h.stepSeconds(gp::kInterstitialClosableAfter);
     a.closeAdvert();
     EXPECT_FALSE(a.h.engine().overlays().blocking());
+}
+
+// Every full-screen advert says "close" as it goes, with how long the game stood
+// still under it; with nobody at the screen each closes by itself when its close
+// button would first work, the rewarded video once it has been watched.
+TEST(ExhibitAds, FullScreenAdvertsTraceTheirCloseAndTheirLength) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        const char* network;
+        const char* kind;
+        double closesItselfAfter;
+    };
+    const Case cases[] = {
+        {"interstitial", [] { ExhibitAds::Instance().ShowPelicanInterstitialAd(); }, "pelican", "interstitial",
+         gp::kInterstitialClosableAfter},
+        {"harbor", [] { ExhibitAds::Instance().ShowHarborAd(); }, "harbor", "interstitial", gp::kInterstitialClosableAfter},
+        {"video", [] { ExhibitAds::Instance().ShowVistaAdvertisement(); }, "vista", "video", gp::kVideoClosableAfter},
+        {"rewarded", [] { ExhibitAds::Instance().ShowVistaRewardedAd(); }, "vista", "rewarded", gp::kRewardedLength},
+    };
+    for (const Case& c : cases) {
+        for (bool itself : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (itself ? ", closing by itself" : ", closed by a player at 6 s"));
+            gp::StandInConfig config;
+            config.cardsCloseThemselves = itself;
+            Ads a(config);
+            a.startScene(0);
+            a.waitForLoads();
+            const double shownAt = a.h.engine().time();
+            std::size_t mark = a.h.mark();
+            c.show();
+            ASSERT_TRUE(a.h.engine().overlays().blocking());
+            if (itself) {
+                ASSERT_TRUE(a.h.stepUntil([&] { return !a.h.engine().overlays().blocking(); }, 10));
+            } else {
+                a.h.stepSeconds(6);
+                EXPECT_TRUE(a.h.engine().overlays().blocking()) << "waits for its close button";
+                a.closeAdvert();
+            }
+            auto closes = a.h.find("ad", {{"network", c.network}, {"kind", c.kind}, {"action", "close"}}, mark);
+            ASSERT_EQ(closes.size(), 1u);
+            const double up = itself ? c.closesItselfAfter : 6 + 1.0 / 60;
+            EXPECT_NEAR(closes[0].fields["seconds"].get<double>(), up, 1.5 / 60);
+            EXPECT_NEAR(closes[0].fields["frames"].get<double>(), up * 60, 1.5);
+            EXPECT_DOUBLE_EQ(closes[0].t, shownAt) << "the game's clock stood still";
+            if (std::string(c.kind) == "rewarded") {
+                a.h.step();
+                EXPECT_TRUE(a.h.saw("log", {{"message", "Video completed - Offer a reward to the player"}}, mark));
+            }
+        }
+    }
 }
 
 TEST(ExhibitAds, UnsupportedVistaIsSkippedAndTheOthersStillStart) {

@@ -47,13 +47,17 @@ struct Launch {
     }
     // Closes the full-screen advert card on top, as a player would with its close button.
     void closeAdvert() {
+        pressClose();
+        h.release();
+        h.step();
+    }
+    // The press alone, and the frame that takes it; the lift is left to the caller.
+    void pressClose() {
         engine::Rect r = engine::Overlays::closeButtonArea();
         engine::Vec2 n = r.centre();
         engine::Vec2 size = h.engine().camera().screenSize();
         engine::Vec3 world = h.engine().camera().screenToWorld({n.x * size.x, n.y * size.y, 0});
         h.press(world.xy());
-        h.step();
-        h.release();
         h.step();
     }
 };
