@@ -68,6 +68,8 @@ Renderer::Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::
 #ifndef __EMSCRIPTEN__
 Renderer::~Renderer() {
     if (canvas_) pixman_image_unref(canvas_);
+    if (lastFrame_) pixman_image_unref(lastFrame_);
+    if (lastFrameTexture_) SDL_DestroyTexture(lastFrameTexture_);
 }
 
 void Renderer::setTarget(SDL_Surface* target) {
@@ -83,7 +85,9 @@ void Renderer::setTarget(SDL_Surface* target) {
                                            static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch);
 }
 #else
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (lastFrameTexture_) SDL_DestroyTexture(lastFrameTexture_);
+}
 void Renderer::setTarget(SDL_Surface* target) { surface_ = target; }
 #endif
 
@@ -93,9 +97,14 @@ void Renderer::drawFrame(engine::Engine& engine) {
     else SDL_GetRendererOutputSize(renderer_, &w, &h);
     ScreenMapping map(engine.camera().view(), w, h);
     DrawList list;
+    // A scene that follows another comes up under the old one's last frame,
+    // which fades out over it: kept before prepare() lets the old art go.
+    if (engine.hasScene() && drawnScene_ && drawnScene_ != &engine.scene()) {
+        keepLastFrame(w, h);
+        sceneShownAt_ = engine.runTime();
+    }
     prepare(engine);
     if (engine.hasScene()) {
-        if (drawnScene_ && drawnScene_ != &engine.scene()) sceneShownAt_ = engine.time();
         drawnScene_ = &engine.scene();
         list = buildDrawList(engine.scene(), engine.catalogue(), map);
     }
@@ -109,15 +118,71 @@ void Renderer::drawFrame(engine::Engine& engine) {
     }
     if (!covered) clear(kInk[0], kInk[1], kInk[2]);
     drawList(list);
-    // A scene that follows another comes up out of the ink over its first
-    // frames. The fade is drawn only: it reads the simulated clock and changes
-    // nothing in it.
-    double shown = engine.time() - sceneShownAt_;
-    if (sceneShownAt_ >= 0 && shown < kSceneFade) {
-        auto alpha = std::uint8_t(std::lround(255 * (1 - shown / kSceneFade)));
-        drawFills({{0, 0, float(map.width()), float(map.height()), {kInk[0], kInk[1], kInk[2], alpha}}});
-    }
+    // The fade is drawn only: it reads the run's clock and changes nothing in the game.
+    double shown = engine.runTime() - sceneShownAt_;
+    // The kept picture's memory stays for the next change, which then allocates nothing.
+    if (lastFrameKept_ && shown < kSceneFade) drawLastFrame(1 - shown / kSceneFade);
+    else lastFrameKept_ = false;
     drawOverlays(engine.overlays(), engine.runTime(), map.width(), map.height());
+    lastList_ = std::move(list);
+#ifndef __EMSCRIPTEN__
+    paintedInto_ = canvas_ ? pixman_image_get_data(canvas_) : nullptr;
+#endif
+}
+
+void Renderer::keepLastFrame(int width, int height) {
+    lastFrameKept_ = false;
+#ifndef __EMSCRIPTEN__
+    if (canvas_) {
+        // The canvas still holds the last frame, unless it is a new one (a resized window).
+        if (paintedInto_ != pixman_image_get_data(canvas_)) return;
+        if (lastFrame_ && (pixman_image_get_width(lastFrame_) != width || pixman_image_get_height(lastFrame_) != height)) {
+            pixman_image_unref(lastFrame_);
+            lastFrame_ = nullptr;
+        }
+        if (!lastFrame_) lastFrame_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, nullptr, 0);
+        if (!lastFrame_) return;
+        pixman_image_set_transform(canvas_, nullptr);
+        pixman_image_composite32(PIXMAN_OP_SRC, canvas_, nullptr, lastFrame_, 0, 0, 0, 0, 0, 0, width, height);
+        lastFrameKept_ = true;
+        return;
+    }
+#endif
+    // A renderer's last frame is gone once presented: it is drawn again from its list.
+    if (lastList_.empty()) return;
+    if (lastFrameTexture_) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(lastFrameTexture_, nullptr, nullptr, &tw, &th);
+        if (tw != width || th != height) {
+            SDL_DestroyTexture(lastFrameTexture_);
+            lastFrameTexture_ = nullptr;
+        }
+    }
+    if (!lastFrameTexture_)
+        lastFrameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!lastFrameTexture_ || SDL_SetRenderTarget(renderer_, lastFrameTexture_) != 0) return;
+    clear(kInk[0], kInk[1], kInk[2]);
+    drawList(lastList_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(lastFrameTexture_, SDL_BLENDMODE_BLEND);
+    lastFrameKept_ = true;
+}
+
+void Renderer::drawLastFrame(double alpha) {
+    auto a = std::uint8_t(std::lround(255 * std::clamp(alpha, 0.0, 1.0)));
+#ifndef __EMSCRIPTEN__
+    if (canvas_ && lastFrame_) {
+        pixman_color_t c{0, 0, 0, std::uint16_t(a * 257)};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+        pixman_image_composite32(PIXMAN_OP_OVER, lastFrame_, mask, canvas_, 0, 0, 0, 0, 0, 0,
+                                 pixman_image_get_width(lastFrame_), pixman_image_get_height(lastFrame_));
+        pixman_image_unref(mask);
+        return;
+    }
+#endif
+    if (!lastFrameTexture_) return;
+    SDL_SetTextureAlphaMod(lastFrameTexture_, a);
+    SDL_RenderCopy(renderer_, lastFrameTexture_, nullptr, nullptr);
 }
 
 const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene) {

@@ -64,7 +64,8 @@ public:
     // Boxes in screen pixels: a colour, or an art image stretched over the box.
     void drawFills(const std::vector<Fill>& fills);
 
-    // How long a newly loaded scene takes to come up out of the ink (simulated seconds).
+    // How long the old scene's last frame takes to fade out over a newly
+    // loaded scene (seconds of the run's clock: it fades under an advert too).
     static constexpr double kSceneFade = 0.3;
 
     Textures& textures() { return textures_; }
@@ -73,6 +74,10 @@ private:
     void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void paint(const DrawItem& item);
     void paint(const std::vector<Fill>& fills);
+    // The frame drawn last, kept as an image when the scene changes, and
+    // drawn over the new scene at `alpha` (0..1) until the fade is over.
+    void keepLastFrame(int width, int height);
+    void drawLastFrame(double alpha);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -83,6 +88,13 @@ private:
     Textures textures_;
     const void* drawnScene_ = nullptr;
     double sceneShownAt_ = -1;  // when a scene change was first drawn; -1: none yet
+    DrawList lastList_;         // what the last frame drew of its scene
+    // The old scene's last frame: copied from the canvas where it still holds
+    // it, else drawn again from lastList_ into a texture.
+    pixman_image_t* lastFrame_ = nullptr;
+    SDL_Texture* lastFrameTexture_ = nullptr;
+    bool lastFrameKept_ = false;
+    const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
     std::optional<int> preparedFor_;
     std::map<int, std::vector<std::string>> sceneArt_;
 };

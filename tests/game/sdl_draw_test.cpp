@@ -390,29 +390,40 @@ TEST_P(SoftwarePixels, AdvertCardCoversTheSceneAndItsCloseButtonShows) {
     }
 }
 
-// A scene that follows another comes up out of the ink over its first 0.3 s;
-// drawing reads the simulated clock and leaves it as it was.
-TEST_P(SoftwarePixels, ANewSceneFadesInFromTheInkWithoutTouchingTheClock) {
-    stagetest::Stage s(1);
-    engine::Engine& e = s.h.engine();
-    e.camera().setScreenSize(kW, kH);
-    auto centre = [&] {
-        renderer_.drawFrame(e);
-        return rgb(kW / 2, kH / 2);
-    };
-    constexpr unsigned kInk = 0x3B2A4Au;
-    EXPECT_NE(centre(), kInk) << "the first scene shown does not fade";
-    ASSERT_TRUE(s.h.loadScene(2));
-    double loaded = e.time();
-    EXPECT_EQ(centre(), kInk) << "its first frame is all ink";
-    EXPECT_EQ(e.time(), loaded);
-    s.h.stepSeconds(0.15);
-    unsigned half = centre();
-    EXPECT_NE(half, kInk);
-    s.h.stepSeconds(0.2);
-    unsigned after = centre();
-    EXPECT_NE(after, half) << "halfway it is still dimmed";
-    EXPECT_NEAR(e.time() - loaded, 0.35, 1e-6);
+// A scene that follows another comes up under the old one's last frame, which
+// fades out over its first 0.3 s of the run's clock; drawing leaves the game's
+// clock as it was. Under an advert (the game standing still) it fades all the same.
+TEST_P(SoftwarePixels, ANewSceneComesUpUnderTheOldOnesFadingLastFrame) {
+    for (bool underAnAdvert : {false, true}) {
+        SCOPED_TRACE(underAnAdvert ? "under an advert" : "in play");
+        headless::HeadlessPlatform platform;
+        engine::Engine e({}, platform);
+        e.camera().setScreenSize(kW, kH);
+        player::Renderer renderer = GetParam() ? player::Renderer(target_.surface(), dir_, report_)
+                                               : player::Renderer(target_.renderer(), dir_, report_);
+        auto scene = [&](int index, Colour tint) {
+            e.startEmptyScene(index, "Plain").create("backdrop").setSprite({"white", {12, 7}}, tint, 0);
+        };
+        auto centre = [&] {
+            renderer.drawFrame(e);
+            return rgb(kW / 2, kH / 2);
+        };
+        scene(1, {1, 0, 0, 1});
+        EXPECT_EQ(centre(), 0xFF0000u) << "the first scene shown does not fade";
+        scene(2, {0, 0, 1, 1});
+        const double time = e.time();
+        EXPECT_EQ(centre(), 0xFF0000u) << "its first frame is still the old one";
+        if (underAnAdvert) e.overlays().show({.id = "card", .closableAt = 10});
+        for (int i = 0; i < 9; ++i) e.step();
+        e.overlays().close("card");  // so that the centre shows the scene
+        unsigned half = centre();
+        EXPECT_NEAR(double(half >> 16), 127, 4) << std::hex << half;
+        EXPECT_NEAR(double(half & 0xFF), 128, 4) << std::hex << half;
+        EXPECT_EQ(half & 0xFF00u, 0u) << "a cross-fade, not a fade through ink";
+        for (int i = 0; i < 12; ++i) e.step();
+        EXPECT_EQ(centre(), 0x0000FFu);
+        EXPECT_NEAR(e.time(), time + (underAnAdvert ? 12 : 21) / 60.0, 1e-6) << "drawing moves no clock";
+    }
 }
 
 // Images read ahead on the worker are the same as those read at first use;
