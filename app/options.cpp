@@ -125,6 +125,8 @@ Options parseOptions(int argc, char** argv) {
             inlineValue = arg.substr(eq + 1);
             arg.resize(eq);
         }
+        // --set names its key, and each key may be given once (it checks that itself).
+        if (arg != "--set" && o.given.contains(arg)) bad(arg + " is given twice");
         if (auto f = flags().find(arg); f != flags().end()) {
             if (inlineValue) bad(arg + " takes no value");
             o.*(f->second) = true;
@@ -175,8 +177,8 @@ Options:
   --headless         run without window or sound device
   --scene N          start at build index N (default 0)
   --seconds T        stop after T simulated seconds (default 10, or 1 s after
-                     the script's last input; with --until-scene or
-                     --autoplay: 3600)
+                     the script's last input; with --until-scene: 3600;
+                     with --autoplay: 3600 a pass)
   --until-scene N    stop as soon as scene N has loaded
   --script FILE      pointer input by simulated time (docs/qa-runner.md)
   --trace FILE|-     write every engine event as JSON lines ("-": stdout),
@@ -203,8 +205,10 @@ Options:
   --help, -h         this text
 
 Exit codes (--headless): 0 done, no error events; 1 done, error events
-recorded; 2 bad option or script; 3 --until-scene not reached or autoplay
-stuck; 4 cannot run (assets folder, trace file not writable or cut short).
+recorded; 2 bad option or script; 3 --until-scene or --passes not reached,
+or autoplay stuck; 4 cannot run (assets folder, trace file not writable or
+cut short). The window and --screenshot: 4 when a file asked for (--record,
+--trace, the PNG) was not written whole.
 )";
 }
 

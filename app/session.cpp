@@ -26,11 +26,13 @@ std::filesystem::path assetsDir(const Options& options) {
     return beside;
 }
 
-Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile, Watcher watcher) {
+Session::Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile, Watcher watcher,
+                 bool* incomplete)
+    : incomplete_(incomplete) {
     if (options.trace) {
         std::string why;
         trace_ = TraceWriter::open(*options.trace, why);
-        if (!trace_) std::cerr << "jamfactory: cannot write the trace file \"" << *options.trace << "\": " << why << '\n';
+        if (!trace_) unwritten("cannot write the trace file \"" + *options.trace + "\": " + why);
     }
     engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed, game::settingKeys()};
     config.settingOverrides = settingOverrides(options);
@@ -44,7 +46,8 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
     if (options.record) {
         recorder_ = std::make_unique<Recorder>(*engine_, options, *options.record);
         if (!recorder_->ok()) {
-            std::cerr << "jamfactory: --record: " << recorder_->error() << "; the game is not recorded\n";
+            recorder_->finish();
+            unwritten("--record: " + recorder_->error() + "; the game is not recorded");
             recorder_.reset();
         }
     }
@@ -60,14 +63,21 @@ void Session::step() {
 
 std::string Session::recording() const { return recorder_ ? recorder_->script() : std::string(); }
 
+void Session::unwritten(const std::string& why) {
+    std::cerr << "jamfactory: " << why << '\n';
+    if (incomplete_) *incomplete_ = true;
+}
+
 Session::~Session() {
     if (trace_)
         engine_->events().emit("end", {{"reason", "closed"}, {"frames", engine_->frame()}, {"pausedFrames", engine_->pausedFrames()}});
+    if (recorder_)
+        if (auto why = recorder_->finish()) unwritten("--record: " + *why);
     recorder_.reset();
     autoplay_.reset();
     standIns_.reset();
     engine_.reset();
-    if (trace_ && trace_->failure()) std::cerr << "jamfactory: " << traceFailureMessage(*trace_) << '\n';
+    if (trace_ && trace_->failure()) unwritten(traceFailureMessage(*trace_));
 }
 
 }  // namespace app

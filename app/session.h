@@ -36,8 +36,11 @@ public:
     // Nobody at the screen (a screenshot): full-screen adverts close by
     // themselves, as in a QA run.
     enum class Watcher { Player, Nobody };
+    // `incomplete`, when given, is set once a file the options ask for
+    // (--trace, --record) cannot be made or is not written whole; the session
+    // says why on standard error.
     Session(const Options& options, engine::Platform& platform, std::filesystem::path storeFile,
-            Watcher watcher = Watcher::Player);
+            Watcher watcher = Watcher::Player, bool* incomplete = nullptr);
     ~Session() override;
     engine::Engine& engine() override { return *engine_; }
     // One fixed frame: the autoplay player's input first (when it plays), then the engine.
@@ -46,6 +49,9 @@ public:
     std::string recording() const;
 
 private:
+    void unwritten(const std::string& why);
+
+    bool* incomplete_;
     std::unique_ptr<TraceWriter> trace_;  // outlives the engine: its shutdown is traced too
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<game::platform::StandIns> standIns_;

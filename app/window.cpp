@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/qa/runner.h"
 #include "app/qa/script.h"
 #include "app/session.h"
 #include "backends/headless/platform.h"
@@ -13,20 +14,24 @@
 
 namespace app {
 
-player::StartGame windowGame(const Options& options) {
-    return [options](player::SdlPlatform& platform) -> std::unique_ptr<player::Game> {
+player::StartGame windowGame(const Options& options, bool* incomplete) {
+    return [options, incomplete](player::SdlPlatform& platform) -> std::unique_ptr<player::Game> {
         std::filesystem::path store =
             options.store ? std::filesystem::path(*options.store) : player::defaultStoreFile(platform);
-        return std::make_unique<Session>(options, platform, store);
+        return std::make_unique<Session>(options, platform, store, Session::Watcher::Player, incomplete);
     };
 }
 
 int runWindow(const Options& options) {
-    player::Player p(windowGame(options));
-    if (!p.ready()) return 1;
-    while (p.frame()) {
+    bool incomplete = false;
+    {
+        player::Player p(windowGame(options, &incomplete));
+        if (!p.ready()) return 1;
+        while (p.frame()) {
+        }
     }
-    return 0;
+    // The session has ended with the window: whether its files are whole is known now.
+    return incomplete ? kExitCannotRun : kExitDone;
 }
 
 int renderScreenshot(const Options& given) {
@@ -52,34 +57,37 @@ int renderScreenshot(const Options& given) {
     }
     // No browser and no preferences folder: a screenshot leaves nothing behind.
     headless::HeadlessPlatform platform;
-    Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path(),
-                    Session::Watcher::Nobody);
-    engine::Engine& engine = session.engine();
-    platform.setApplicationId(engine.settings().applicationId());
-    engine.camera().setScreenSize(options.screenshotWidth, options.screenshotHeight);
+    bool incomplete = false;
+    {
+        Session session(options, platform, options.store ? std::filesystem::path(*options.store) : std::filesystem::path(),
+                        Session::Watcher::Nobody, &incomplete);
+        engine::Engine& engine = session.engine();
+        platform.setApplicationId(engine.settings().applicationId());
+        engine.camera().setScreenSize(options.screenshotWidth, options.screenshotHeight);
 
-    if (!options.store)
-        for (auto& [key, value] : script.store) engine.store().assume(key, value);
-    ScriptPlayer player(engine, std::move(script.steps));
-    // Seconds of the game's clock, as in a QA run: frames under an advert come on top.
-    auto frames = std::uint64_t(std::max(1L, std::lround(options.seconds.value_or(0) * 60)));
-    while (engine.gameFrames() < frames) {
-        player.beforeFrame();
-        session.step();
+        if (!options.store)
+            for (auto& [key, value] : script.store) engine.store().assume(key, value);
+        ScriptPlayer player(engine, std::move(script.steps));
+        // Seconds of the game's clock, as in a QA run: frames under an advert come on top.
+        auto frames = std::uint64_t(std::max(1L, std::lround(options.seconds.value_or(0) * 60)));
+        while (engine.gameFrames() < frames) {
+            player.beforeFrame();
+            session.step();
+        }
+        if (!engine.hasScene()) {
+            std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";
+            return 1;
+        }
+        player::Renderer renderer(target.surface(), engine.config().assetsDir / "art",
+                                  [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); });
+        renderer.drawFrame(engine);
+        std::string error;
+        if (!target.writePng(*options.screenshot, error)) {
+            std::cerr << "jamfactory: " << error << '\n';
+            incomplete = true;
+        }
     }
-    if (!engine.hasScene()) {
-        std::cerr << "jamfactory: scene " << options.scene << " could not be loaded\n";
-        return 1;
-    }
-    player::Renderer renderer(target.surface(), engine.config().assetsDir / "art",
-                              [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); });
-    renderer.drawFrame(engine);
-    std::string error;
-    if (!target.writePng(*options.screenshot, error)) {
-        std::cerr << "jamfactory: " << error << '\n';
-        return 1;
-    }
-    return 0;
+    return incomplete ? kExitCannotRun : kExitDone;
 }
 
 }  // namespace app

@@ -10,16 +10,20 @@
 
 namespace app {
 
-// The session a window plays, on the store of --store or the platform's own.
-player::StartGame windowGame(const Options& options);
+// The session a window plays, on the store of --store or the platform's own;
+// `incomplete` as Session takes it.
+player::StartGame windowGame(const Options& options, bool* incomplete = nullptr);
 
 // Plays in a window until it is closed (or Escape, the back key). Exit code
-// 0, or 1 when no window can be opened.
+// 0; 1 when no window can be opened; 4 when a file asked for (--record,
+// --trace) was not written whole.
 int runWindow(const Options& options);
 
 // Runs `--scene` for `--seconds` of simulated time (with `--script` input)
 // and writes that moment, drawn at 1280x720 by SDL's software renderer, to
-// the PNG `--screenshot`. Needs no display. Exit code 0, or 1 with a reason.
+// the PNG `--screenshot`. Needs no display. Exit code 0; 1 when there is no
+// renderer or the scene does not load; 2 for a bad script; 4 when the PNG (or
+// the trace) was not written whole, and then no part of the PNG is left.
 int renderScreenshot(const Options& options);
 
 }  // namespace app

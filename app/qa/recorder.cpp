@@ -1,5 +1,8 @@
 #include "app/qa/recorder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -28,11 +31,13 @@ ScriptStep::Kind stepKind(engine::PointerChange change) {
 }  // namespace
 
 Recorder::Recorder(engine::Engine& engine, const Options& options, const std::filesystem::path& file)
-    : engine_(&engine), out_(std::fopen(file.c_str(), "wb")) {
+    : engine_(&engine), file_(file), out_(std::fopen(file.c_str(), "wb")) {
     if (!out_) {
-        error_ = "cannot write \"" + file.string() + "\": " + std::strerror(errno);
+        error_ = std::strerror(errno);
         return;
     }
+    struct stat st {};
+    regular_ = ::fstat(::fileno(out_), &st) == 0 && S_ISREG(st.st_mode);
     line("# A game played in the window, recorded by jamfactory --record. Replay it with");
     line("#   jamfactory --headless --script " + file.filename().string());
     line("seed " + std::to_string(options.seed));
@@ -49,12 +54,27 @@ Recorder::Recorder(engine::Engine& engine, const Options& options, const std::fi
     });
 }
 
-Recorder::~Recorder() {
-    if (!out_) return;
-    engine_->input().divert({});
-    // The replay lasts as many frames as the game did.
-    if (std::string length = lengthLine(); !length.empty()) line(length);
-    std::fclose(out_);
+Recorder::~Recorder() { finish(); }
+
+std::string Recorder::error() const { return "cannot write \"" + file_.string() + "\": " + error_; }
+
+std::optional<std::string> Recorder::finish() {
+    if (!finished_ && out_) {
+        engine_->input().divert({});
+        // The replay lasts as many frames as the game did.
+        if (std::string length = lengthLine(); !length.empty()) line(length);
+        // A full disk may show only when the blocks are really written.
+        if (error_.empty() && regular_ && ::fsync(::fileno(out_)) != 0) error_ = std::strerror(errno);
+        if (std::fclose(out_) != 0 && error_.empty()) error_ = std::strerror(errno);
+        out_ = nullptr;
+        if (!error_.empty() && regular_) {
+            std::error_code ec;
+            std::filesystem::remove(file_, ec);
+        }
+    }
+    finished_ = true;
+    if (error_.empty()) return std::nullopt;
+    return error() + (regular_ ? "; the part-written script is removed" : "");
 }
 
 std::string Recorder::lengthLine() const {
@@ -69,9 +89,9 @@ std::string Recorder::script() const {
 }
 
 void Recorder::line(const std::string& text) {
-    if (!error_.empty()) return;
     ++lines_;
     text_ += text + "\n";
+    if (!error_.empty()) return;
     if (std::fputs((text + "\n").c_str(), out_) < 0 || std::fflush(out_) != 0) error_ = std::strerror(errno);
 }
 

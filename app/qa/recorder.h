@@ -7,15 +7,19 @@
 // within a frame collapse into the last), because a script gives one input a
 // frame; each change is written as the script line that replays it and traced
 // as that line's "input" event. Every line is written through at once, so a
-// game that dies leaves its script up to that frame.
+// game that dies leaves its script up to that frame. A script that could not
+// be written whole (a full disk) is removed as the recording ends, and the
+// reason given: a part of a game does not replay as the game.
 //
 //   app::Recorder recorder(engine, options, "bug.qa");
 //   every frame: recorder.beforeStep(); engine.step(dt);
+//   if (auto why = recorder.finish()) ...   // "cannot write "bug.qa": No space left on device; ..."
 #pragma once
 
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
@@ -32,12 +36,18 @@ class Recorder {
 public:
     // Writes the script's settings; ok() is false (with error()) when the file cannot be written.
     Recorder(engine::Engine& engine, const Options& options, const std::filesystem::path& file);
-    ~Recorder();  // writes the game's length
+    ~Recorder();  // finishes
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
+    // Nothing has failed so far.
     bool ok() const { return out_ != nullptr && error_.empty(); }
-    const std::string& error() const { return error_; }
+    // Why not: "cannot write "FILE": REASON".
+    std::string error() const;
+    // Writes the game's length and closes the file; why, when the script was
+    // not written whole (a part-written file is then removed). Later calls
+    // answer the same.
+    std::optional<std::string> finish();
     // Before every engine step: this frame's pointer change, to the game and the script.
     void beforeStep();
     // The script so far, ending with the game's length up to now (the browser offers it as a download).
@@ -52,8 +62,11 @@ private:
     std::string lengthLine() const;  // "seconds T", or empty before the first frame
 
     engine::Engine* engine_;
+    std::filesystem::path file_;
     std::FILE* out_ = nullptr;
-    std::string error_;
+    bool regular_ = false;  // a file of its own, not a device such as /dev/null
+    bool finished_ = false;
+    std::string error_;     // the system's reason of the first write that failed
     int lines_ = 0;
     std::string text_;
     std::deque<Change> queue_;

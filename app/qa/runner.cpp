@@ -26,6 +26,7 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr double kDefaultSeconds = 10;
+// Without --seconds: for --until-scene, and for each pass of --autoplay.
 constexpr double kUntilSceneLimit = 3600;
 constexpr double kAfterScript = 1;
 // As --seconds allows at most.
@@ -39,7 +40,7 @@ long frameLimit(const Options& o, const std::vector<ScriptStep>& script) {
     if (o.seconds)
         seconds = *o.seconds;
     else if (o.untilScene || o.autoplay)
-        seconds = kUntilSceneLimit;
+        seconds = std::min(kLongestRun, kUntilSceneLimit * std::max(1, o.autoplay ? o.passes.value_or(1) : 1));
     else if (!script.empty())
         seconds = std::max(seconds, script.back().at + kAfterScript);
     return std::lround(seconds * 60);
@@ -101,6 +102,11 @@ int runQa(const Options& given) {
     std::error_code ec;
     if (!fs::is_directory(o.assetsDir, ec)) {
         std::cerr << "jamfactory: no assets folder at \"" << o.assetsDir << "\" (--assets DIR)\n";
+        return kExitCannotRun;
+    }
+    // A folder without the scene list (an empty one, the wrong one) has no game in it.
+    if (!fs::exists(fs::path(o.assetsDir) / "scenes" / "list.json", ec)) {
+        std::cerr << "jamfactory: \"" << o.assetsDir << "\" is not an assets folder: it has no scenes/list.json (--assets DIR)\n";
         return kExitCannotRun;
     }
     // The trace outlives the engine: events of its shutdown are traced too.
@@ -172,6 +178,13 @@ int runQa(const Options& given) {
             end["reason"] = "finished";
             break;
         }
+    }
+    const int passes = o.passes.value_or(1);
+    if (autoplay && end["reason"] == "seconds" && passes > 0) {
+        std::cerr << "jamfactory: --passes " << passes << ": the autoplay player reached the closing scene "
+                  << autoplay->closingsReached() << " of " << passes << " times in the "
+                  << exactText(static_cast<double>(played()) / 60.0) << " s of play --seconds allows\n";
+        reached = false;
     }
     if (end["reason"] == "seconds" && !player.done()) {
         std::string what = player.left() > 0 ? std::to_string(player.left()) + " inputs from line " +

@@ -20,8 +20,8 @@ enum ExitCode {
     kExitDone = 0,         // ran as asked, no "error" event
     kExitErrors = 1,       // ran as asked, "error" events recorded
     kExitUsage = 2,        // bad option, --ads entry or script line
-    kExitNotReached = 3,   // --until-scene not reached in time, or autoplay stuck
-    kExitCannotRun = 4,    // no assets folder, trace file not writable
+    kExitNotReached = 3,   // --until-scene or the --passes asked for not reached in time, or autoplay stuck
+    kExitCannotRun = 4,    // no assets, or a file asked for (trace, script recorded, screenshot) not written whole
 };
 
 int runQa(const Options& options);

@@ -198,6 +198,9 @@ Script parseScript(const std::string& text, const std::string& fileName) {
     int number = 0;
     for (std::string raw; std::getline(in, raw);) {
         ++number;
+        // Messages quote the line's words, and a NUL would cut them short wherever they are shown.
+        if (std::size_t nul = raw.find('\0'); nul != std::string::npos)
+            Line(fileName, number, {}).fail("a NUL byte at column " + std::to_string(nul + 1) + ": a script is plain text");
         if (std::size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
         auto words = split(raw);
         if (words.empty()) continue;

@@ -19,6 +19,12 @@ constexpr int kSamples = 7;
 
 Vec2 toScreen(engine::Engine& e, Vec2 world) { return e.camera().worldToScreen(world); }
 
+// The first scene loads at the end of the first frame: an input at time 0 comes before it.
+std::string noScene(const engine::Engine& engine) {
+    if (engine.frame() == 0) return "no scene is loaded yet (the first one loads at the end of the first frame: give a time above 0)";
+    return "no scene is loaded";
+}
+
 }  // namespace
 
 bool reaches(engine::Scene& scene, engine::Object& object, Vec2 world) {
@@ -52,7 +58,7 @@ void Gestures::move(Vec2 world) { engine_->input().fingerMove(0, toScreen(*engin
 void Gestures::release() { engine_->input().fingerUp(0); }
 
 std::string Gestures::tap(std::string_view name) {
-    if (!engine_->hasScene()) return "no scene is loaded";
+    if (!engine_->hasScene()) return noScene(*engine_);
     engine::Object* o = engine_->scene().tryFind(name);
     if (!o) return "no object \"" + std::string(name) + "\" in the scene";
     Vec2 at = pressPoint(engine_->scene(), *o);
@@ -62,14 +68,14 @@ std::string Gestures::tap(std::string_view name) {
 }
 
 std::string Gestures::drag(std::string_view name, Vec2 to, double seconds) {
-    if (!engine_->hasScene()) return "no scene is loaded";
+    if (!engine_->hasScene()) return noScene(*engine_);
     engine::Object* o = engine_->scene().tryFind(name);
     if (!o) return "no object \"" + std::string(name) + "\" in the scene";
     return queueDrag(*o, to, seconds);
 }
 
 std::string Gestures::drag(std::string_view name, std::string_view target, double seconds) {
-    if (!engine_->hasScene()) return "no scene is loaded";
+    if (!engine_->hasScene()) return noScene(*engine_);
     engine::Object* o = engine_->scene().tryFind(name);
     if (!o) return "no object \"" + std::string(name) + "\" in the scene";
     engine::Object* t = engine_->scene().tryFind(target);

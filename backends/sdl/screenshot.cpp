@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include "engine/data/files.h"
+
 namespace player {
 
 Offscreen::Offscreen(int width, int height, std::uint32_t pixelFormat) {
@@ -34,8 +36,14 @@ bool Offscreen::writePng(const std::filesystem::path& file, std::string& error) 
                       rgba.data(), w * 4);
     // The frame is opaque; what the clear left is not transparency.
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
-        error = "cannot write \"" + file.string() + "\"";
+    std::string png;
+    auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<char*>(data), std::size_t(size)); };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4)) {
+        error = "cannot write \"" + file.string() + "\": the frame cannot be encoded";
+        return false;
+    }
+    if (auto why = engine::writeFile(file, png)) {
+        error = "cannot write \"" + file.string() + "\": " + *why;
         return false;
     }
     return true;

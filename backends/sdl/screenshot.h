@@ -32,6 +32,8 @@ public:
     SDL_Surface* surface() const { return surface_; }
     // RGBA value of one pixel (tests).
     unsigned pixel(int x, int y) const;
+    // Written whole or not at all: on failure (a full disk, /dev/full, a
+    // missing folder) no part-written file is left, and `error` says why.
     bool writePng(const std::filesystem::path& file, std::string& error) const;
 
 private:

@@ -2,7 +2,7 @@
 # A game played in the real window on a virtual X screen, with a pointer
 # driven through XTEST, is recorded (--record) with its trace (--trace); the
 # recorded script replayed headless gives the same trace, line for line, up
-# to its end.
+# to its end. A script that cannot be written makes the window exit 4.
 #   bash tests/e2e/record_replay.sh <jamfactory> <built assets dir>
 set -uo pipefail
 source "$(dirname "$0")/lib/checks.sh" "$@"
@@ -62,5 +62,17 @@ replay_end=$(tail -n 1 "$work/replay.jsonl")
 case "$window_end" in *'"reason":"closed"'*) ;; *) fail "the window trace ends with $window_end" ;; esac
 frames() { sed -n 's/.*"frames":\([0-9]*\).*/\1/p' <<<"$1"; }
 [ "$(frames "$window_end")" = "$(frames "$replay_end")" ] || fail "frames: window $window_end, replay $replay_end"
+
+# A script that cannot be written: the game still plays, and the window's exit code says so.
+SDL_AUDIODRIVER=dummy "$bin" --assets "$assets" --ads none --store "$work/prefs/full.json" --record /dev/full \
+  >"$work/out" 2>"$work/full.err" &
+game=$!
+python3 "$frame" wait "$work/Xvfb_screen0" splash "$limit" "$work/full.png" >"$work/seen" 2>&1 || fail "$(cat "$work/seen")"
+kill -TERM "$game" 2>/dev/null
+wait "$game"
+code=$?
+game=""
+[ "$code" -eq 4 ] || fail "recording to /dev/full, the window exited $code, expected 4 ($(head -c 400 "$work/full.err"))"
+grep -q 'cannot write "/dev/full"' "$work/full.err" || fail "the window did not say why: $(head -c 400 "$work/full.err")"
 
 finish "a window game recorded under Xvfb replays headless to the same trace ($window_lines lines, $presses presses)"

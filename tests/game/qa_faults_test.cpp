@@ -220,9 +220,19 @@ TEST_F(QaFaults, FailuresAreNotReportedAsSuccess) {
         int code;
         std::string said;  // on standard error, or in an error event
         int inputs;        // "input" events the trace must hold (-1: not checked)
+        std::string absent{};  // a file the run must not leave behind (in dir)
     };
+    const std::string shot = (dir / "shot.png").string();
     const Case cases[] = {
         {"a trace cut short by a full disk", "", {"--seconds", "2"}, 700, 4, "could not be written in full (File too large)", -1},
+        {"a screenshot to a full disk", "", {"--screenshot", shot, "--seconds", "0.1"}, 16 << 10, 4,
+         "cannot write \"" + shot + "\": File too large", -1, "shot.png"},
+        {"a screenshot to /dev/full", "", {"--screenshot", "/dev/full", "--seconds", "0.1"}, RLIM_INFINITY, 4,
+         "cannot write \"/dev/full\": No space left on device", -1},
+        {"a screenshot into a missing folder", "", {"--screenshot", (dir / "no" / "shot.png").string(), "--seconds", "0.1"},
+         RLIM_INFINITY, 4, "No such file or directory", -1},
+        {"a tap before the first scene has loaded", "at 0 tap playButton\n", {"--seconds", "1"}, RLIM_INFINITY, 1,
+         "script line 1: tap: no scene is loaded yet (the first one loads at the end of the first frame: give a time above 0)", 1},
         {"inputs queued past the script's last time", quick, {}, RLIM_INFINITY, 0, "", 100},
         {"inputs that --seconds cuts short", quick, {"--seconds", "5.5"}, RLIM_INFINITY, 1,
          "script: the run ended before its inputs did: 70 inputs from line 31 did not run", 30},
@@ -237,6 +247,9 @@ TEST_F(QaFaults, FailuresAreNotReportedAsSuccess) {
         Outcome out = run(args, c.fileLimit);
         EXPECT_EQ(out.code, c.code) << out.err;
         auto trace = lines(out.trace);
+        if (!c.absent.empty()) {
+            EXPECT_FALSE(fs::exists(dir / c.absent)) << "a part-written " << c.absent << " is left";
+        }
         if (c.code == 4) {
             EXPECT_NE(out.err.find(c.said), std::string::npos) << out.err;
             EXPECT_LE(out.trace.size(), c.fileLimit);

@@ -88,6 +88,8 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
         {{"--set", "childDirected=no"}, "--set childDirected: must be true or false"},
         {{"--set", "storeHost=https://x"}, "--set storeHost: must be a host name"},
         {{"--set", "childDirected=true", "--set", "childDirected=false"}, "--set childDirected is given twice"},
+        {{"--scene", "1", "--scene=2"}, "--scene is given twice"},
+        {{"--dump", "--dump"}, "--dump is given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -156,6 +158,7 @@ TEST(QaScript, BadLinesNameFileLineAndReason) {
         {"set childDirected", "expected \"set KEY VALUE\""},
         {"set childDirected maybe", "--set childDirected: must be true or false"},
         {"set colour red", "--set colour: no such setting"},
+        {std::string("at 1 tap a\0b", 12), "a NUL byte at column 11: a script is plain text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -389,6 +392,9 @@ TEST_F(QaRun, ExitCodesSayHowTheRunEnded) {
         {"missing script", [&](app::Options& o) { o.script = (dir / "none.qa").string(); }, app::kExitUsage},
         {"unknown ad network", [](app::Options& o) { o.adsReady = {"gull"}; }, app::kExitUsage},
         {"no assets", [&](app::Options& o) { o.assetsDir = (dir / "nothing").string(); }, app::kExitCannotRun},
+        {"an empty assets folder", [&](app::Options& o) { fs::create_directories(dir / "empty"); o.assetsDir = (dir / "empty").string(); },
+         app::kExitCannotRun},
+        {"passes not reached", [](app::Options& o) { o.autoplay = true; o.passes = 2; o.seconds = 3; }, app::kExitNotReached},
         {"trace not writable", [&](app::Options& o) { o.trace = (dir / "no" / "such" / "t.jsonl").string(); }, app::kExitCannotRun},
         {"scene not built", [](app::Options& o) { o.scene = 999; o.seconds = 0.1; }, app::kExitErrors},
     };

@@ -1,11 +1,25 @@
 // The window's run of the game: under --autoplay the autoplay player is at
-// the controls of every fixed frame, without it nothing taps but a person.
+// the controls of every fixed frame, without it nothing taps but a person;
+// a file the options ask for that is not written whole is said, not hidden.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "app/session.h"
 #include "backends/headless/platform.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Case {
     const char* what;
@@ -35,5 +49,83 @@ TEST_P(SessionAutoplay, TheMenuIsPlayedOnlyWhenAsked) {
 INSTANTIATE_TEST_SUITE_P(Window, SessionAutoplay,
                          ::testing::Values(Case{"autoplay", true, true}, Case{"person", false, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// --record and --trace in a window: a file that could not be made or was cut
+// short makes the session say why and report it (the window then exits 4);
+// a part-written script is removed, as a part of a game does not replay.
+TEST(SessionFiles, AFileNotWrittenWholeIsReported) {
+    const fs::path dir = fs::temp_directory_path() / ("jf-session-" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        std::function<void(app::Options&)> ask;
+        rlim_t fileLimit;
+        bool incomplete;
+        std::string said;  // on standard error
+    };
+    const std::string script = (dir / "game.qa").string();
+    const Case cases[] = {
+        {"a script and a trace written whole", [&](app::Options& o) { o.record = script; o.trace = (dir / "t.jsonl").string(); },
+         RLIM_INFINITY, false, ""},
+        {"a script to /dev/full", [](app::Options& o) { o.record = "/dev/full"; }, RLIM_INFINITY, true,
+         "--record: cannot write \"/dev/full\": No space left on device; the game is not recorded"},
+        {"a script that is a folder", [&](app::Options& o) { o.record = dir.string(); }, RLIM_INFINITY, true, "Is a directory"},
+        {"a script in a missing folder", [&](app::Options& o) { o.record = (dir / "no" / "game.qa").string(); }, RLIM_INFINITY,
+         true, "No such file or directory"},
+        // 150 bytes: the settings at the top fit, the game's length at the end does not.
+        {"a script cut short by a full disk", [&](app::Options& o) { o.record = script; }, 150, true,
+         "--record: cannot write \"" + script + "\": File too large; the part-written script is removed"},
+        {"a trace to /dev/full", [](app::Options& o) { o.trace = "/dev/full"; }, RLIM_INFINITY, true,
+         "the trace file \"/dev/full\" could not be written in full (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path err = dir / "stderr.txt";
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 2);
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{c.fileLimit, c.fileLimit};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            app::Options options;
+            options.assetsDir = JF_SOURCE_ASSETS;
+            c.ask(options);
+            bool incomplete = false;
+            {
+                headless::HeadlessPlatform platform;
+                app::Session session(options, platform, {}, app::Session::Watcher::Player, &incomplete);
+                for (int i = 0; i < 30; ++i) session.step();
+            }
+            ::_exit(incomplete ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.incomplete ? 1 : 0);
+        std::string said = read(err);
+        if (c.said.empty()) {
+            EXPECT_EQ(said.find("jamfactory: "), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        // A recording is whole, with its length, or gone.
+        if (c.incomplete) {
+            EXPECT_FALSE(fs::exists(script));
+        } else {
+            EXPECT_NE(read(script).find("\nseconds "), std::string::npos);
+        }
+    }
+    fs::remove_all(dir);
+}
 
 }  // namespace
