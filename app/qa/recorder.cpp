@@ -52,6 +52,7 @@ Recorder::Recorder(engine::Engine& engine, const Options& options, const std::fi
         else
             queue_.push_back({kind, screen});
     });
+    engine.input().divertKeys([this](engine::Key key) { queue_.push_back({engine::PointerChange::Up, {}, key}); });
 }
 
 Recorder::~Recorder() { finish(); }
@@ -61,6 +62,7 @@ std::string Recorder::error() const { return "cannot write \"" + file_.string() 
 std::optional<std::string> Recorder::finish() {
     if (!finished_ && out_) {
         engine_->input().divert({});
+        engine_->input().divertKeys({});
         // The replay lasts as many frames as the game did.
         if (std::string length = lengthLine(); !length.empty()) line(length);
         // A full disk may show only when the blocks are really written.
@@ -100,8 +102,17 @@ void Recorder::beforeStep() {
     Change change = queue_.front();
     queue_.pop_front();
     ScriptStep step{};
-    step.kind = stepKind(change.kind);
     step.at = engine_->time();
+    if (change.key) {
+        step.kind = ScriptStep::Kind::Key;
+        step.name = std::string(engine::keyName(*change.key));
+        line(scriptLine(step));
+        step.line = lines_;
+        engine_->events().emit("input", inputFields(step));
+        engine_->input().applyKey(*change.key);
+        return;
+    }
+    step.kind = stepKind(change.kind);
     if (change.kind != engine::PointerChange::Up) step.point = engine_->camera().screenToWorld({change.screen.x, change.screen.y, 0}).xy();
     line(scriptLine(step));
     step.line = lines_;

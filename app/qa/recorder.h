@@ -1,9 +1,9 @@
 // Records a game played in the window as a QA script (jamfactory --record
 // FILE): its seed and settings, the store it started from, the pointer input
-// frame by frame and, when the window closes, the length of the game; so that
+// and the keys frame by frame and, when the window closes, the length of the game; so that
 // `jamfactory --headless --script FILE` replays it to the same trace.
 //
-// While it records, the pointer reaches the game one change a frame (moves
+// While it records, the pointer reaches the game one change (or key) a frame (moves
 // within a frame collapse into the last), because a script gives one input a
 // frame; each change is written as the script line that replays it and traced
 // as that line's "input" event. Every line is written through at once, so a
@@ -48,7 +48,7 @@ public:
     // not written whole (a part-written file is then removed). Later calls
     // answer the same.
     std::optional<std::string> finish();
-    // Before every engine step: this frame's pointer change, to the game and the script.
+    // Before every engine step: this frame's pointer change or key, to the game and the script.
     void beforeStep();
     // The script so far, ending with the game's length up to now (the browser offers it as a download).
     std::string script() const;
@@ -57,6 +57,7 @@ private:
     struct Change {
         engine::PointerChange kind;
         engine::Vec2 screen;
+        std::optional<engine::Key> key{};  // a key instead of a pointer change
     };
     void line(const std::string& text);
     std::string lengthLine() const;  // "seconds T", or empty before the first frame

@@ -75,7 +75,7 @@ ScriptStep parseLine(const Line& l) {
     if (l.word(0) != "at") l.fail("a line starts with \"at T\"");
     ScriptStep s{};
     s.at = l.number(1, "time", 0, kTimeLimit);
-    if (l.size() < 3) l.fail("missing the input after the time (tap, drag, press, move or release)");
+    if (l.size() < 3) l.fail("missing the input after the time (tap, drag, press, move, release or key)");
     const std::string& verb = l.word(2);
     if (verb == "tap") {
         s.kind = ScriptStep::Kind::Tap;
@@ -102,8 +102,15 @@ ScriptStep parseLine(const Line& l) {
     } else if (verb == "release") {
         s.kind = ScriptStep::Kind::Release;
         l.expectEnd(3, "at T release");
+    } else if (verb == "key") {
+        s.kind = ScriptStep::Kind::Key;
+        if (l.size() < 4) l.fail("missing the key: \"at T key KEY\"");
+        if (!engine::keyNamed(l.word(3)))
+            l.fail("unknown key \"" + l.word(3) + "\" (left, right, up, down, tab, shift-tab, enter, space or escape)");
+        s.name = l.word(3);
+        l.expectEnd(4, "at T key KEY");
     } else {
-        l.fail("unknown input \"" + verb + "\" (tap, drag, press, move or release)");
+        l.fail("unknown input \"" + verb + "\" (tap, drag, press, move, release or key)");
     }
     return s;
 }
@@ -119,6 +126,7 @@ const char* kindName(ScriptStep::Kind k) {
         case ScriptStep::Kind::Press: return "press";
         case ScriptStep::Kind::Move: return "move";
         case ScriptStep::Kind::Release: return "release";
+        case ScriptStep::Kind::Key: return "key";
     }
     return "input";
 }
@@ -228,6 +236,10 @@ Script loadScript(const std::filesystem::path& file) {
 
 nlohmann::ordered_json inputFields(const ScriptStep& s) {
     nlohmann::ordered_json fields{{"line", s.line}, {"action", kindName(s.kind)}};
+    if (s.kind == ScriptStep::Kind::Key) {
+        fields["key"] = s.name;
+        return fields;
+    }
     if (!s.name.empty()) fields["name"] = s.name;
     if (!s.target.empty()) fields["target"] = s.target;
     bool placed = s.kind == ScriptStep::Kind::DragTo || s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move;
@@ -240,6 +252,7 @@ std::string exactText(double v) { return exact(v); }
 std::string scriptLine(const ScriptStep& s) {
     std::string line = "at " + exact(s.at) + " " + kindName(s.kind);
     if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move) line += " " + exact(s.point.x) + " " + exact(s.point.y);
+    if (s.kind == ScriptStep::Kind::Key) line += " " + s.name;
     return line;
 }
 
@@ -261,6 +274,7 @@ void ScriptPlayer::start(const ScriptStep& s) {
         case ScriptStep::Kind::Press: gestures_.press(s.point); break;
         case ScriptStep::Kind::Move: gestures_.move(s.point); break;
         case ScriptStep::Kind::Release: gestures_.release(); break;
+        case ScriptStep::Kind::Key: gestures_.key(*engine::keyNamed(s.name)); break;
     }
     if (!refused.empty()) engine_->reportError("script line " + std::to_string(s.line) + ": " + kindName(s.kind) + ": " + refused);
 }

@@ -8,6 +8,7 @@
 //   at 20 press -1 0.5
 //   at 20.2 move 0 0.5
 //   at 20.4 release
+//   at 21 key tab
 //
 //   auto steps = app::loadScript("run.qa");          // throws ScriptError "run.qa:3: ..."
 //   app::ScriptPlayer player(engine, steps);
@@ -41,10 +42,10 @@ struct ScriptError : std::runtime_error {
 inline constexpr double kDefaultDragSeconds = 0.25;
 
 struct ScriptStep {
-    enum class Kind { Tap, DragTo, DragOnto, Press, Move, Release };
+    enum class Kind { Tap, DragTo, DragOnto, Press, Move, Release, Key };
     Kind kind;
     double at = 0;             // simulated seconds
-    std::string name{}, target{};  // tap/drag object; drag target object
+    std::string name{}, target{};  // tap/drag object (a key's name); drag target object
     engine::Vec2 point{};      // press/move/drag-to, world coordinates
     double over = kDefaultDragSeconds;
     int line = 0;
@@ -71,7 +72,7 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
 
 // The trace's "input" event of a step: line, action, and name, target, position as the line gives them.
 nlohmann::ordered_json inputFields(const ScriptStep& step);
-// The script line of a press, move or release at `at`, written so that it reads back exactly.
+// The script line of a press, move, release or key at `at`, written so that it reads back exactly.
 std::string scriptLine(const ScriptStep& step);
 // A number in the fewest digits that read back as exactly that number.
 std::string exactText(double v);

@@ -58,6 +58,11 @@ bool Harness::tap(std::string_view name) {
     return run(name, [&] { return gestures_->tap(name); });
 }
 
+void Harness::key(engine::Key key) {
+    gestures_->key(key);
+    while (gestures_->busy()) step();
+}
+
 bool Harness::drag(std::string_view name, engine::Vec2 to, double seconds) {
     return run(name, [&] { return gestures_->drag(name, to, seconds); });
 }

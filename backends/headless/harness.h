@@ -76,6 +76,8 @@ public:
     bool tap(std::string_view name);
     bool drag(std::string_view name, engine::Vec2 to, double seconds = 0.25);
     bool drag(std::string_view name, std::string_view target, double seconds = 0.25);
+    // A key pressed, run to its end (one frame).
+    void key(engine::Key key);
 
     engine::Object& object(std::string_view name) { return scene().find(name); }
     engine::Object* tryObject(std::string_view name) { return engine_->hasScene() ? scene().tryFind(name) : nullptr; }

@@ -96,6 +96,10 @@ std::string Gestures::queueDrag(engine::Object& object, Vec2 to, double seconds)
     return {};
 }
 
+void Gestures::key(engine::Key key) {
+    steps_.push_back([this, key] { engine_->input().keyDown(key); });
+}
+
 void Gestures::beforeFrame() {
     if (steps_.empty()) return;
     auto step = std::move(steps_.front());

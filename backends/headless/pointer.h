@@ -1,6 +1,7 @@
 // Pointer gestures fed to the engine frame by frame, in world coordinates,
 // the way a finger would give them: a tap is a press on one frame and a
-// release on the next; a drag presses, moves a step every frame and releases.
+// release on the next; a drag presses, moves a step every frame and releases;
+// a key is pressed in one frame.
 //
 //   headless::Gestures gestures(engine);
 //   gestures.tap("btnPlay");               // queued
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/input/keys.h"
 
 namespace engine {
 class Engine;
@@ -46,6 +48,8 @@ public:
     std::string tap(std::string_view name);
     std::string drag(std::string_view name, engine::Vec2 to, double seconds);
     std::string drag(std::string_view name, std::string_view target, double seconds);
+    // A key pressed on the next frame (queued like the gestures).
+    void key(engine::Key key);
 
     bool busy() const { return !steps_.empty(); }
     // Gives the engine this frame's part of the running gesture.

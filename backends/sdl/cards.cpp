@@ -47,4 +47,21 @@ std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int wi
     return out;
 }
 
+std::vector<Fill> focusRing(float x, float y, float w, float h) {
+    constexpr Rgba kInkRing{0x3B, 0x2A, 0x4A, 255}, kYellowRing{0xFF, 0xD9, 0x3B, 255};
+    std::vector<Fill> out;
+    // Four bars of thickness t around the box grown by `grow` on every side.
+    auto frame = [&](float grow, float t, Rgba colour) {
+        float x0 = std::round(x - grow), y0 = std::round(y - grow);
+        float x1 = std::round(x + w + grow), y1 = std::round(y + h + grow);
+        out.push_back({x0, y0, x1 - x0, t, colour});
+        out.push_back({x0, y1 - t, x1 - x0, t, colour});
+        out.push_back({x0, y0 + t, t, y1 - y0 - 2 * t, colour});
+        out.push_back({x1 - t, y0 + t, t, y1 - y0 - 2 * t, colour});
+    };
+    frame(9, 8, kInkRing);
+    frame(7, 4, kYellowRing);
+    return out;
+}
+
 }  // namespace player

@@ -1,5 +1,6 @@
 // The cards the platform stand-ins show over the scene (a top banner strip,
-// an advert's full-screen card with its close button), laid out as boxes in
+// an advert's full-screen card with its close button) and the keyboard
+// focus's ring, laid out as boxes in
 // screen pixels, back to front, without touching SDL, so the renderer draws
 // them and the benchmark's bare floor can draw the same. A box is a colour
 // (the dimmed backdrop) or one of the art images of assets/art/ads/
@@ -26,5 +27,9 @@ struct Fill {
 };
 
 std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int width, int height);
+
+// The keyboard focus's ring round a box in screen pixels: a yellow frame
+// inside an ink one, just outside the box, seen on light and dark art alike.
+std::vector<Fill> focusRing(float x, float y, float w, float h);
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #include "backends/sdl/input_bridge.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <SDL.h>
 
@@ -31,8 +32,40 @@ void InputBridge::move(int finger, Vec2 screen) { engine_->input().fingerMove(fi
 
 void InputBridge::up(int finger) { engine_->input().fingerUp(finger); }
 
+namespace {
+
+std::optional<engine::Key> keyOf(const SDL_KeyboardEvent& k) {
+    using engine::Key;
+    // A key held down repeats: moving the focus may repeat, a tap may not.
+    bool moves = false;
+    std::optional<Key> key;
+    switch (k.keysym.sym) {
+        case SDLK_LEFT: key = Key::Left, moves = true; break;
+        case SDLK_RIGHT: key = Key::Right, moves = true; break;
+        case SDLK_UP: key = Key::Up, moves = true; break;
+        case SDLK_DOWN: key = Key::Down, moves = true; break;
+        case SDLK_TAB: key = (k.keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab, moves = true; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = Key::Enter; break;
+        case SDLK_SPACE: key = Key::Space; break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: key = Key::Escape; break;
+        default: break;
+    }
+    if (k.repeat && !moves) return std::nullopt;
+    return key;
+}
+
+}  // namespace
+
 bool InputBridge::handle(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_KEYDOWN: {
+            std::optional<engine::Key> key = keyOf(e.key);
+            if (!key) return false;
+            engine_->input().keyDown(*key);
+            return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
             mouseDown_ = true;

@@ -1,8 +1,9 @@
-// Mouse and touch events from SDL into the engine's pointer input, in window
+// Mouse, touch and keyboard events from SDL into the engine's input, in window
 // pixels (the engine maps them through the camera). The mouse is finger 0;
 // touch fingers get small numbers from 1 in the order they went down, so the
 // engine's multi-touch switch sees each finger as its own (the engine also
-// sends presses on an advert's card to the card).
+// sends presses on an advert's card to the card). The arrows, Tab, Enter,
+// Space, Escape and the back key go to the keyboard focus (engine/input/keys.h).
 //
 //   InputBridge bridge(engine);
 //   bridge.setWindowSize(w, h);
@@ -27,7 +28,7 @@ public:
 
     explicit InputBridge(engine::Engine& engine) : engine_(&engine) {}
     void setWindowSize(int width, int height);
-    // True when the event was pointer input.
+    // True when the event was pointer or key input.
     bool handle(const SDL_Event& event);
 
 private:

@@ -15,8 +15,7 @@ WindowAction classify(const SDL_Event& e) {
         case SDL_QUIT:
             return WindowAction::Quit;
         case SDL_KEYDOWN:
-            return e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ? WindowAction::Quit
-                                                                                      : WindowAction::None;
+            return backKey(e) ? WindowAction::Quit : WindowAction::None;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             return WindowAction::Away;
@@ -42,6 +41,10 @@ WindowAction classify(const SDL_Event& e) {
         default:
             return WindowAction::None;
     }
+}
+
+bool backKey(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK);
 }
 
 bool driverShowsWindows(const char* driver, const char* requested) {

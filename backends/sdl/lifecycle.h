@@ -23,6 +23,8 @@ enum class WindowAction { None, Quit, Away, Back, Resized };
 
 // Closing the window, Escape and the back key quit.
 WindowAction classify(const SDL_Event& event);
+// Escape or the back key: it closes a dialog or card first, when one is open.
+bool backKey(const SDL_Event& event);
 
 // Whether the video driver SDL picked shows anything: without a display
 // SDL falls back to drivers that draw nowhere, which only count when asked

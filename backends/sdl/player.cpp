@@ -184,6 +184,11 @@ bool Player::frame() {
     while (SDL_PollEvent(&e)) {
         switch (classify(e)) {
             case WindowAction::Quit:
+                // Escape closes what is open before it closes the game.
+                if (backKey(e) && !m.life->away() && engine.input().takesEscape(engine)) {
+                    m.input->handle(e);
+                    break;
+                }
                 if (kCanQuit) return false;
                 break;
             case WindowAction::Away:

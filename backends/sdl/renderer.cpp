@@ -118,6 +118,13 @@ void Renderer::drawFrame(engine::Engine& engine) {
     }
     if (!covered) clear(kInk[0], kInk[1], kInk[2]);
     drawList(list);
+    if (engine.hasScene()) {
+        if (engine::Object* focused = engine.input().focus().focused(engine.scene())) {
+            engine::Rect r = focused->collider()->worldBounds();
+            engine::Vec2 a = map.toScreen({r.min.x, r.max.y}), b = map.toScreen({r.max.x, r.min.y});
+            drawFills(focusRing(a.x, a.y, b.x - a.x, b.y - a.y));
+        }
+    }
     // The fade is drawn only: it reads the run's clock and changes nothing in the game.
     double shown = engine.runTime() - sceneShownAt_;
     // The kept picture's memory stays for the next change, which then allocates nothing.

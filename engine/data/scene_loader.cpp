@@ -412,7 +412,7 @@ void Loader::readObject(const json& j, Place place, std::optional<std::size_t> p
     if (const json* v = of.get("collider"))
         readCollider(d, Fields(*v, of.at("collider"), {"size", "offset", "enabled", "solid"}));
     if (const json* v = of.get("button"))
-        readButton(d, Fields(*v, of.at("button"), {"onTap", "target", "arg", "enabled", "sound"}));
+        readButton(d, Fields(*v, of.at("button"), {"onTap", "target", "arg", "enabled", "sound", "cancel"}));
     if (const json* v = of.get("sound"))
         readSound(d, Fields(*v, of.at("sound"), {"clip", "loop", "playOnCreate", "volume"}));
     if (const json* v = of.get("particles"))
@@ -465,6 +465,7 @@ void Loader::readButton(ObjectDef& d, const Fields& f) {
     if (const json* a = f.get("arg")) b.arg = integerOf(*a, f.at("arg"));
     b.enabled = f.flag("enabled", true);
     b.sound = f.text("sound");
+    b.cancel = f.flag("cancel", false);
     d.button = b;
     d.buttonPlace = f.place();
 }

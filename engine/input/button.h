@@ -17,6 +17,7 @@ struct ButtonDef {
     std::optional<int> arg{};   // for operations that take one integer (a star's position)
     bool enabled = true;
     std::string sound{};        // object whose sound plays on each tap taken; empty = none
+    bool cancel = false;        // closes what it is on: Escape and the back key tap it
 };
 
 class Button {

@@ -64,7 +64,21 @@ Object* Input::topmostAt(Scene& scene, Vec2 world) {
     return best;
 }
 
+void Input::keyDown(Key key) {
+    if (keySink_)
+        keySink_(key);
+    else
+        keys_.push_back(key);
+}
+
+bool Input::takesEscape(Engine& engine) {
+    const Overlays& cards = engine.overlays();
+    if (cards.blocking()) return true;
+    return engine.hasScene() && KeyboardFocus::cancelReachable(engine.scene());
+}
+
 void Input::forget(Object& object) {
+    focus_.forget(object);
     if (held_ != &object) return;
     held_ = nullptr;
     pressedComponents_.clear();
@@ -97,6 +111,7 @@ void Input::route(Scene& scene, const Camera& camera) {
         switch (ch.kind) {
             case Change::Down: {
                 down_ = true;
+                focus_.clear();
                 Vec2 size = camera.screenSize();
                 Vec2 normalised{position_.x / size.x, position_.y / size.y};
                 if (engine.overlays().covers(normalised)) {
@@ -129,6 +144,16 @@ void Input::route(Scene& scene, const Camera& camera) {
                 break;
             }
         }
+    }
+    std::vector<Key> keys;
+    keys.swap(keys_);
+    for (Key key : keys) {
+        if (engine.overlays().blocking()) {
+            // The card's close button, as a press on it would.
+            if (key == Key::Escape) engine.overlays().press(Overlays::closeButtonArea().centre(), engine.runTime());
+            continue;
+        }
+        focus_.key(scene, key);
     }
     // Drags follow every frame the pointer stays down after a press, from the next frame on.
     if (held_ && down_ && !pressedNow && held_->activeInHierarchy())

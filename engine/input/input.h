@@ -9,6 +9,10 @@
 // A press and release on the same object with a button is a tap. A card
 // shown over the game (Overlays) takes the presses it covers.
 //
+// Keys reach the keyboard focus (engine/input/keys.h) on the next frame, after
+// the pointer's changes; a full-screen card takes them too (Escape closes it
+// once it can be closed).
+//
 // Trace: "press" {name} and "release" {name} for the object pressed, and the
 // button's "tap" {name, operation} when a tap fires.
 #pragma once
@@ -18,9 +22,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/keys.h"
 
 namespace engine {
 
+class Engine;
 class Object;
 class Scene;
 
@@ -40,6 +46,16 @@ public:
     using Sink = std::function<void(PointerChange, Vec2 screen)>;
     void divert(Sink sink) { sink_ = std::move(sink); }
     void apply(PointerChange change, Vec2 screen);
+
+    // A key pressed (backend side); a key sink takes it instead, as divert() does.
+    void keyDown(Key key);
+    using KeySink = std::function<void(Key)>;
+    void divertKeys(KeySink sink) { keySink_ = std::move(sink); }
+    void applyKey(Key key) { keys_.push_back(key); }
+    KeyboardFocus& focus() { return focus_; }
+    // Whether Escape closes something now (a card that can be closed, a
+    // dialog's cancel button); a window that is asked to quits otherwise.
+    bool takesEscape(Engine& engine);
 
     // Script side.
     bool multiTouch() const { return multiTouch_; }
@@ -62,8 +78,11 @@ private:
     Vec2 position_{};
     bool down_ = false;
     std::vector<Change> pending_;
+    std::vector<Key> keys_;
+    KeyboardFocus focus_;
     Object* held_ = nullptr;
     Sink sink_;
+    KeySink keySink_;
     std::vector<const void*> pressedComponents_;
 };
 

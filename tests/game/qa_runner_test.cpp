@@ -112,9 +112,10 @@ TEST(QaScript, ParsesEveryInputInTimeOrder) {
         "at 2   drag apple2 rect1\n"
         "at 3 press -1 0.5\n"
         "at 3 move 0 0.5\n"
-        "at 3 release\n",
+        "at 3 release\n"
+        "at 4 key shift-tab\n",
         "run.qa").steps;
-    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(steps.size(), 7u);
     using K = app::ScriptStep::Kind;
     EXPECT_EQ(steps[0].kind, K::Tap);
     EXPECT_EQ(steps[0].name, "btnPlay");
@@ -128,6 +129,9 @@ TEST(QaScript, ParsesEveryInputInTimeOrder) {
     EXPECT_EQ(steps[3].kind, K::Press);
     EXPECT_EQ(steps[4].kind, K::Move);
     EXPECT_EQ(steps[5].kind, K::Release);
+    EXPECT_EQ(steps[6].kind, K::Key);
+    EXPECT_EQ(steps[6].name, "shift-tab");
+    EXPECT_EQ(app::inputFields(steps[6]).dump(), R"({"line":9,"action":"key","key":"shift-tab"})");
 }
 
 TEST(QaScript, BadLinesNameFileLineAndReason) {
@@ -148,6 +152,9 @@ TEST(QaScript, BadLinesNameFileLineAndReason) {
         {"at 1 press 1 y", "y \"y\" is not a number"},
         {"at 1 move 1e9 0", "x 1e9 is out of range"},
         {"at 1 release now", "expected \"at T release\""},
+        {"at 1 key", "missing the key"},
+        {"at 1 key f1", "unknown key \"f1\" (left, right"},
+        {"at 1 key tab tab", "expected \"at T key KEY\""},
         {"seed x", "--seed: \"x\" is not a whole number"},
         {"seed", "expected \"seed VALUE\""},
         {"seconds 0", "--seconds: \"0\" is not a number of seconds above 0"},
@@ -215,17 +222,19 @@ TEST(QaScript, SetLinesApplyKeyByKey) {
 // The recorder writes lines that read back as the very same step.
 TEST(QaScript, WrittenLinesReadBackExactly) {
     using K = app::ScriptStep::Kind;
-    struct Case { K kind; double at; engine::Vec2 point; };
+    struct Case { K kind; double at; engine::Vec2 point; std::string key = {}; };
     const Case cases[] = {
         {K::Press, 4.650000242516398, {0.1f, -0.5511112f}},
         {K::Move, 1.0 / 3, {-5.6888885f, 3.2f}},
         {K::Release, 86399.98333333333, {}},
+        {K::Key, 2.0 / 3, {}, "escape"},
     };
     for (const Case& c : cases) {
         app::ScriptStep step{};
         step.kind = c.kind;
         step.at = c.at;
         step.point = c.point;
+        step.name = c.key;
         std::string line = app::scriptLine(step);
         SCOPED_TRACE(line);
         auto back = app::parseScript(line, "rec.qa").steps;
@@ -234,6 +243,7 @@ TEST(QaScript, WrittenLinesReadBackExactly) {
         EXPECT_EQ(back[0].at, step.at);
         EXPECT_EQ(back[0].point.x, step.point.x);
         EXPECT_EQ(back[0].point.y, step.point.y);
+        EXPECT_EQ(back[0].name, step.name);
     }
 }
 

@@ -317,6 +317,42 @@ TEST_F(Pointer, WithMultiTouchOffOnlyTheFirstFingerCounts) {
     EXPECT_TRUE(engine_.input().pointerDown());
 }
 
+// Keys reach the keyboard focus: the mapping of SDL's keys, Shift+Tab, and a
+// held Enter that repeats only once.
+TEST_F(Pointer, KeysReachTheKeyboardFocus) {
+    engine::Scene& s = engine_.scene();
+    for (auto [name, x] : {std::pair{"left", -2.0f}, std::pair{"right", 2.0f}}) {
+        engine::Object& b = s.create(name);
+        b.setPosition({x, 0, 0});
+        b.setCollider({});
+        b.setButton({.onTap = "nothing", .target = "nobody"});
+    }
+    auto key = [](SDL_Keycode k, Uint16 mod = 0, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return e;
+    };
+    auto focused = [&] {
+        engine::Object* f = engine_.input().focus().focused(s);
+        return f ? f->name() : std::string();
+    };
+    EXPECT_FALSE(bridge_.handle(key(SDLK_F1)));
+    after(key(SDLK_TAB));
+    EXPECT_EQ(focused(), "left");
+    after(key(SDLK_RIGHT, 0, 1));  // a held arrow repeats
+    EXPECT_EQ(focused(), "right");
+    after(key(SDLK_TAB, KMOD_LSHIFT));
+    EXPECT_EQ(focused(), "left");
+    engine_.events().setRecording(true);
+    after(key(SDLK_RETURN));
+    after(key(SDLK_RETURN, 0, 1));
+    after(key(SDLK_KP_ENTER));
+    EXPECT_EQ(engine_.events().ofType("tap").size(), 2u);
+}
+
 TEST(FrameClock, FixedStepsFromAnyFrameRate) {
     struct Case {
         const char* what;
@@ -404,6 +440,8 @@ TEST(WindowEvents, QuitAwayBack) {
         {window(SDL_WINDOWEVENT_SIZE_CHANGED), WindowAction::Resized},
     };
     for (const auto& [event, action] : cases) EXPECT_EQ(player::classify(event), action) << event.type;
+    EXPECT_TRUE(player::backKey(key(SDLK_ESCAPE)) && player::backKey(key(SDLK_AC_BACK)));
+    EXPECT_FALSE(player::backKey(key(SDLK_SPACE)));
 
     EXPECT_TRUE(player::driverShowsWindows("x11", nullptr));
     EXPECT_FALSE(player::driverShowsWindows("offscreen", nullptr));
