@@ -77,7 +77,7 @@ void Scene::addPath(std::string name, std::vector<Vec2> points) { paths_[std::mo
 
 const std::vector<Vec2>& Scene::path(std::string_view name) const {
     auto it = paths_.find(std::string(name));
-    if (it == paths_.end()) throw MissingObject(std::string(name));
+    if (it == paths_.end()) throw MissingObject(std::string(name), "path");
     return it->second;
 }
 

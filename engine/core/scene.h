@@ -25,8 +25,8 @@ class Engine;
 // A script named an object (or path) the scene does not have. The operation
 // that needed it stops there; the engine reports it as an "error" event.
 struct MissingObject : std::runtime_error {
-    explicit MissingObject(std::string objectName)
-        : std::runtime_error("no object \"" + objectName + "\" in the scene"), name(std::move(objectName)) {}
+    explicit MissingObject(std::string objectName, const char* kind = "object")
+        : std::runtime_error(std::string("no ") + kind + " \"" + objectName + "\" in the scene"), name(std::move(objectName)) {}
     std::string name;
 };
 

@@ -269,6 +269,7 @@ private:
     void attachSceneScript(const Place& place);
     void checkReferences();
     void checkButtons();
+    void checkPaths(const Place& place);
     void build();
     std::size_t indexOf(const std::string& name) const;
 
@@ -310,6 +311,7 @@ void Loader::load(const std::string& text) {
     if (!script_.empty()) attachSceneScript(f.at("script"));
     checkReferences();
     checkButtons();
+    checkPaths(f.at("paths"));
     build();
 }
 
@@ -673,6 +675,17 @@ void Loader::checkButtons() {
         if (!b.arg && receiver->takesInt(b.onTap))
             d.buttonPlace.at("onTap").fail("operation \"" + b.onTap + "\" needs an \"arg\"");
     }
+}
+
+// A path is not an object: one a script follows and the file lacks would
+// otherwise fail only when the move starts, well into play.
+void Loader::checkPaths(const Place& place) {
+    for (ObjectDef& d : defs_)
+        for (ComponentDef& c : d.components)
+            if (auto* s = dynamic_cast<Script*>(c.component.get()))
+                for (const std::string& name : s->pathsFollowed())
+                    if (std::none_of(paths_.begin(), paths_.end(), [&](const auto& p) { return p.first == name; }))
+                        place.fail("no path \"" + name + "\", which " + c.type + " moves objects along");
 }
 
 // Everything is checked: from here on nothing fails.

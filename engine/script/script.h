@@ -56,6 +56,9 @@ public:
     }
     bool hasOperation(std::string_view name) const;
     bool takesInt(std::string_view name) const;
+    // The scene's named paths this script moves objects along: a scene file
+    // that lacks one does not load (the error names the file and the path).
+    virtual std::vector<std::string> pathsFollowed() const { return {}; }
 
     // Runs now; faults are reported, never thrown to the caller.
     void call(std::string_view name);

@@ -147,4 +147,10 @@ StageNames StageScript::familyNames() const {
     return names;
 }
 
+std::vector<std::string> StageScript::pathsFollowed() const {
+    std::vector<std::string> paths = familyNames().paths;
+    for (std::string& path : declaredNames().paths) paths.push_back(std::move(path));
+    return paths;
+}
+
 }  // namespace game

@@ -107,6 +107,7 @@ public:
     virtual StageNames declaredNames() const { return {}; }
     // The family's names for this stage's config (bubbles, hints, the next button...).
     StageNames familyNames() const;
+    std::vector<std::string> pathsFollowed() const override;
 
     const StageConfig& config() const { return config_; }
     std::int32_t count = 0;

@@ -14,8 +14,12 @@ using engine::Ease;
 
 constexpr std::array<const char*, 3> kTyres = {"tyre1", "tyre2", "tyre3"};
 constexpr std::array<const char*, 2> kExits = {"homeButton", "reloadButton"};
+// The worker's walk out of the truck.
+constexpr const char* kWalk = "path1";
 
 }  // namespace
+
+std::vector<std::string> End::pathsFollowed() const { return {kWalk}; }
 
 End::End() {
     expose("indication1", [this] { indication1(); });
@@ -55,7 +59,7 @@ void End::doorButton() {
     show("characterAnimation");
     enableButton("doorButton", false);
     playAnimation("characterAnimation");
-    moveAlongPath("characterAnimation", "path1", {.time = 3, .ease = Ease::Linear});
+    moveAlongPath("characterAnimation", kWalk, {.time = 3, .ease = Ease::Linear});
     invoke("showMsgDialouge", 3);
 }
 

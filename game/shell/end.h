@@ -11,6 +11,7 @@ public:
     End();
     std::string_view typeName() const override { return "End"; }
     void start() override;
+    std::vector<std::string> pathsFollowed() const override;
 
     void indication1();
     void doorButton();

@@ -20,6 +20,13 @@ public:
     int taps = 0;
 };
 
+// A script that moves an object along the scene's path "walk".
+class TestWalker : public engine::Script {
+public:
+    std::string_view typeName() const override { return "TestWalker"; }
+    std::vector<std::string> pathsFollowed() const override { return {"walk"}; }
+};
+
 // A script with an integer operation and fields of every kind.
 class TestRating : public engine::Script, public engine::Configurable {
 public:
@@ -39,6 +46,7 @@ public:
 inline void registerTestComponents(engine::ComponentRegistry& r) {
     using engine::FieldKind;
     r.add<TestStage>("TestStage");
+    r.add<TestWalker>("TestWalker");
     r.add<TestRating>("TestRating", {{"menu", FieldKind::Object},
                                      {"count", FieldKind::Integer},
                                      {"speed", FieldKind::Number},

@@ -154,6 +154,14 @@ TEST_F(QaFaults, HostileInputEndsTheRunWithItsReason) {
              return std::vector<std::string>{"--store", (t.dir / ("st" + bad) / "store.json").string(), "--seconds", "0.5"};
          },
          1, "st\xEF\xBF\xBD\xEF\xBF\xBD/store.json is a folder, not a file"},
+        {"a scene file without the path its stage follows",
+         [&](QaFaults& t) {
+             std::string text = read(t.assets / "scenes" / "pipe_transfer.json");
+             std::size_t at = text.find("\"paths\"");
+             write(t.assets / "scenes" / "pipe_transfer.json", text.erase(at, text.find('\n', at) - at + 1));
+             return std::vector<std::string>{"--scene", "3", "--seconds", "0.5"};
+         },
+         1, "pipe_transfer.json: paths: no path \"path1\", which"},
         {"a scene file that is a pipe",
          [&](QaFaults& t) {
              fs::remove(t.assets / "scenes" / "splash.json");
