@@ -13,6 +13,23 @@
 
 namespace app {
 
+namespace {
+
+// A demonstration that plays itself opens nothing outside the game: the
+// address is in the "url" event, and the platform is asked for nothing else.
+class DemoPlatform final : public engine::Platform {
+public:
+    explicit DemoPlatform(engine::Platform& shown) : shown_(&shown) {}
+    void openUrl(const std::string&) override {}
+    std::string applicationId() const override { return shown_->applicationId(); }
+    std::filesystem::path preferencesDir() const override { return shown_->preferencesDir(); }
+
+private:
+    engine::Platform* shown_;
+};
+
+}  // namespace
+
 std::filesystem::path assetsDir(const Options& options) {
     if (!options.assetsDir.empty()) return options.assetsDir;
     const std::filesystem::path binary = player::executableDir();
@@ -38,7 +55,8 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
     config.settingOverrides = settingOverrides(options);
     // In the order the QA runner traces them, so that a replay's trace compares line by line.
     if (trace_) config.onEvent = [trace = trace_.get()](const engine::Event& e) { trace->write(e.toJsonLine()); };
-    engine_ = std::make_unique<engine::Engine>(std::move(config), platform);
+    if (options.autoplay) demoPlatform_ = std::make_unique<DemoPlatform>(platform);
+    engine_ = std::make_unique<engine::Engine>(std::move(config), demoPlatform_ ? *demoPlatform_ : platform);
     game::registerGameComponents(engine_->components());
     game::platform::StandInConfig ads = game::platform::standInConfig(options.adsReady);
     ads.cardsCloseThemselves = watcher == Watcher::Nobody;

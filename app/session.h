@@ -1,6 +1,7 @@
 // One run of the game on an engine: the engine on the built assets, the
 // game's component types, and the offline ad and analytics stand-ins, as the
-// options ask, with the autoplay player at the controls under --autoplay.
+// options ask, with the autoplay player at the controls under --autoplay (a
+// demonstration: it opens no web page, the trace records the address).
 // Under --trace every event is written as the QA runner writes it (the last
 // line, as the session ends: "end" with reason "closed"); under --record the
 // pointer input is written as a QA script. Shared by the window, the
@@ -52,6 +53,7 @@ private:
     void unwritten(const std::string& why);
 
     bool* incomplete_;
+    std::unique_ptr<engine::Platform> demoPlatform_;  // under --autoplay: opens no web page
     std::unique_ptr<TraceWriter> trace_;  // outlives the engine: its shutdown is traced too
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<game::platform::StandIns> standIns_;

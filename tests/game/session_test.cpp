@@ -1,5 +1,6 @@
 // The window's run of the game: under --autoplay the autoplay player is at
-// the controls of every fixed frame, without it nothing taps but a person;
+// the controls of every fixed frame and no web page leaves the game, without
+// it nothing taps but a person;
 // a file the options ask for that is not written whole is said, not hidden.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct Case {
     const char* what;
     bool autoplay;
     bool tapsPlay;
+    bool opensAddresses;  // a web page the game asks for leaves the game
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -44,10 +46,14 @@ TEST_P(SessionAutoplay, TheMenuIsPlayedOnlyWhenAsked) {
     for (const engine::Event& e : session.engine().events().ofType("tap"))
         tapped = tapped || e.fields.value("name", "") == "playButton";
     EXPECT_EQ(tapped, GetParam().tapsPlay);
+    // The store's page, as the rate buttons ask for it: traced either way, opened only for a person.
+    session.engine().openUrl("https://store.example.com/store/apps/details?id=jam");
+    EXPECT_EQ(session.engine().events().ofType("url").size(), 1u);
+    EXPECT_EQ(platform.openedUrls().size(), GetParam().opensAddresses ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SessionAutoplay,
-                         ::testing::Values(Case{"autoplay", true, true}, Case{"person", false, false}),
+                         ::testing::Values(Case{"autoplay", true, true, false}, Case{"person", false, false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 std::string read(const fs::path& p) {
