@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/scene_packs.h"
 #include "app/session.h"
@@ -29,6 +30,8 @@ std::unique_ptr<player::Player> gamePlayer;
 app::Session* session = nullptr;  // the game the player plays
 bool storeRead = false;
 bool firstFrame = true;
+int shownScene = -1;    // the scene whose first frame the page has been told of
+int awaitedScene = -1;  // the scene whose load waits for packs
 
 bool running() { return gamePlayer && gamePlayer->ready(); }
 
@@ -53,8 +56,18 @@ bool start() {
         engine::Engine& e = gamePlayer->engine();
         web::writeStore(e.config().storeFile.parent_path(), e.config().storeFile, [] { gamePlayer->engine().store().flush(); });
     });
-    // Later scenes' art arrives in packs while the first scenes play.
-    e.setLoadGate([dir = options.assetsDir](int index) { return app::scenePacksReady(dir, index); });
+    // Later scenes' art arrives in packs while the first scenes play. A scene whose packs are not
+    // all here yet waits for them, and the page is told once per wait which ones it waits for.
+    e.setLoadGate([dir = options.assetsDir](int index) {
+        const std::vector<int> missing = app::missingPacks(dir, index);
+        if (missing.empty()) {
+            awaitedScene = -1;
+            return true;
+        }
+        if (index != awaitedScene) web::awaitPacks(missing);
+        awaitedScene = index;
+        return false;
+    });
     if (web::testMode()) e.events().listen([](const engine::Event& ev) { web::publishEvent(ev.toJsonLine()); });
     web::watchTab([](bool hidden) { gamePlayer->setAway(hidden); });
     return true;
@@ -70,6 +83,11 @@ void frame() {
     if (firstFrame) {
         firstFrame = false;
         web::firstFrameShown();
+    }
+    engine::Engine& e = gamePlayer->engine();
+    if (e.hasScene() && e.scene().index() != shownScene) {
+        shownScene = e.scene().index();
+        web::sceneShown(shownScene, app::packsAhead(e.config().assetsDir, e.sceneList(), shownScene));
     }
 }
 

@@ -101,6 +101,17 @@ EM_JS(void, jsPublish, (const char* line), {
 EM_JS(void, jsFirstFrame, (), {
     if (typeof Module['onFirstFrame'] === 'function') Module['onFirstFrame']();
 });
+
+// Pack names are their scene numbers, as text.
+EM_JS(void, jsAwaitPacks, (const int* packs, int count), {
+    if (typeof Module['jfAwaitPacks'] === 'function')
+        Module['jfAwaitPacks'](Array.from(HEAP32.subarray(packs >> 2, (packs >> 2) + count), String));
+});
+
+EM_JS(void, jsSceneShown, (int index, const int* ahead, int count), {
+    if (typeof Module['jfSceneShown'] === 'function')
+        Module['jfSceneShown'](index, Array.from(HEAP32.subarray(ahead >> 2, (ahead >> 2) + count), String));
+});
 // clang-format on
 
 }  // namespace
@@ -145,5 +156,11 @@ int queryNumber(const char* key, int fallback) { return jsQueryNumber(key, fallb
 void publishEvent(const std::string& jsonLine) { jsPublish(jsonLine.c_str()); }
 
 void firstFrameShown() { jsFirstFrame(); }
+
+void awaitPacks(const std::vector<int>& packs) { jsAwaitPacks(packs.data(), static_cast<int>(packs.size())); }
+
+void sceneShown(int index, const std::vector<int>& ahead) {
+    jsSceneShown(index, ahead.data(), static_cast<int>(ahead.size()));
+}
 
 }  // namespace web

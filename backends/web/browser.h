@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace web {
 
@@ -38,5 +39,13 @@ int queryNumber(const char* key, int fallback);
 void publishEvent(const std::string& jsonLine);
 // Tells the page that the first frame is on screen (it hides the loading indicator).
 void firstFrameShown();
+
+// Packs (app/scene_packs.h): the page fetches them. The game cannot go on
+// until `packs` are complete: the page fetches them first and, when one
+// fails, tells the player and offers to try again.
+void awaitPacks(const std::vector<int>& packs);
+// Scene `index` has had its first frame; play leads from it to scenes that
+// need `ahead`, which the page fetches next.
+void sceneShown(int index, const std::vector<int>& ahead);
 
 }  // namespace web

@@ -1,4 +1,5 @@
-// The browser's load gate: a scene waits for exactly the packs that hold its files.
+// The browser's load gate and read-ahead: a scene waits for exactly the packs
+// that hold its files, and the player's next scenes name the packs to fetch.
 #include <unistd.h>
 
 #include <fstream>
@@ -10,26 +11,44 @@
 
 namespace {
 
-TEST(ScenePacks, ASceneWaitsForThePacksThatHoldItsFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / ("jf-packs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "packs");
-    EXPECT_TRUE(app::scenePacksReady(dir, 4)) << "no needs file: the desktop's assets are all there";
-    std::ofstream(dir / "packs" / "needs.json") << R"({"1": [1], "4": [1, 4], "10": [9, 10]})";
-    auto arrive = [&](int pack) { std::ofstream(app::packMarker(dir, pack)) << ""; };
+struct PacksFolder : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jf-packs-" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(dir / "packs"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void needs(const char* json) { std::ofstream(dir / "packs" / "needs.json") << json; }
+    void arrive(int pack) { std::ofstream(app::packMarker(dir, pack)) << ""; }
+};
+
+TEST_F(PacksFolder, ASceneWaitsForThePacksThatHoldItsFiles) {
+    EXPECT_TRUE(app::missingPacks(dir, 4).empty()) << "no needs file: the desktop's assets are all there";
+    needs(R"({"1": [1], "4": [1, 4], "10": [9, 10]})");
 
     struct Case {
         int arrived;  // 0: nothing yet
         int scene;
-        bool ready;
+        std::vector<int> missing;
     } cases[] = {
-        {0, 11, true}, {0, 0, true}, {0, 1, false}, {0, 4, false}, {1, 1, true},
-        {1, 4, false}, {4, 4, true}, {4, 10, false}, {10, 10, false}, {9, 10, true},
+        {0, 11, {}},  {0, 0, {}},     {0, 1, {1}},   {0, 4, {1, 4}}, {1, 1, {}},
+        {1, 4, {4}},  {4, 4, {}},     {4, 10, {9, 10}}, {10, 10, {9}}, {9, 10, {}},
     };
     for (const Case& c : cases) {
         if (c.arrived) arrive(c.arrived);
-        EXPECT_EQ(app::scenePacksReady(dir, c.scene), c.ready) << "scene " << c.scene << " after pack " << c.arrived;
+        EXPECT_EQ(app::missingPacks(dir, c.scene), c.missing) << "scene " << c.scene << " after pack " << c.arrived;
     }
-    std::filesystem::remove_all(dir);
+}
+
+TEST_F(PacksFolder, AheadOfASceneArePacksOfTheScenesItLeadsTo) {
+    needs(R"({"1": [1], "2": [1, 2], "10": [9, 10]})");
+    const std::vector<engine::SceneListEntry> list = {
+        {0, "splash.json", {11}}, {1, "a.json", {2}}, {2, "b.json", {3}}, {10, "end.json", {11, 1}}, {11, "menu.json", {1}},
+    };
+    EXPECT_TRUE(app::packsAhead(dir, list, 0).empty()) << "the menu is in the first pack";
+    EXPECT_EQ(app::packsAhead(dir, list, 11), std::vector<int>{1});
+    EXPECT_EQ(app::packsAhead(dir, list, 1), (std::vector<int>{1, 2})) << "each pack once, the next scene's first";
+    arrive(1);
+    EXPECT_EQ(app::packsAhead(dir, list, 1), std::vector<int>{2});
+    EXPECT_TRUE(app::packsAhead(dir, list, 10).empty()) << "home and replay: their packs are here";
+    EXPECT_TRUE(app::packsAhead(dir, list, 7).empty()) << "a scene not in the list leads nowhere";
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ try {
     await page.goto(`${url}?test=1`);
     await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
     figures.firstFrameMs = Math.round(await page.evaluate(() => window.jfFirstFrameMs));
-    if (await page.locator('#loading').count()) throw new Error('the loading indicator is still shown');
+    if (await page.locator('#loading').isVisible()) throw new Error('the loading indicator is still shown');
   });
 
   await step('main menu (scene 11) appears after the splash', async () => {

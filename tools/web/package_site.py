@@ -7,12 +7,17 @@ Usage: python3 tools/web/package_site.py --assets BUILT_ASSETS --build WEB_CMAKE
 Packs: "core" holds the lists, the scene files, the settings and every image and sound that the
 splash (scene 0) or the menu (scene 11) names, or that no scene names; pack N (N = 1 .. 10) holds
 what scene N names that no earlier pack holds; "notices" holds the libraries' licence texts
-(licences/), after every scene's pack. The page loads "core" with the game and the other
-packs one after another once the first frame is up; packs/needs.json tells the game which packs each
-scene must wait for (app/scene_packs.h). Images are quantised to 256-colour PNGs here (pngquant),
-since the browser's download, not the desktop's disk, is what they cost.
+(licences/), after every scene's pack. A pack is one .data file, its files laid end to end in
+the order of its table (path, size) in the page; the page fetches "core" with the engine, checks each
+pack against the hash in its name and writes its files into the game's folder. Later packs come when
+the game is headed for them (app/scene_packs.h, docs/web.md). Images are quantised to 256-colour PNGs
+here (pngquant), since the browser's download, not the desktop's disk, is what they cost.
+
+The same inputs make the same files, byte for byte: nothing here depends on time, order of listing or
+chance (tests/web/repack.py packs twice and compares).
 """
 import argparse
+import base64
 import gzip
 import hashlib
 import json
@@ -24,9 +29,9 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 WEB = ROOT / "web"
-PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
 FIRST_SCENES = (0, 11)  # what the page needs before its first frame
 NOTICES_FOLDER, NOTICES_PACK = "licences", "notices"  # the libraries' licence texts
+FIRST_FILES = ("jamfactory.js", "jamfactory.wasm", "pack-core.data")
 COMPRESSED = (".js", ".wasm", ".data", ".html", ".json", ".webmanifest", ".svg")
 
 
@@ -118,17 +123,32 @@ def stage(assets, files, into, quantise):
 
 
 def package(name, folder, out):
-    data, js = out / f"pack-{name}.data", out / f"pack-{name}.js"
-    done = subprocess.run([sys.executable, str(PACKAGER), str(data), "--preload", f"{folder}@/assets",
-                           f"--js-output={js}"], capture_output=True, text=True)
-    if done.returncode != 0 or not data.exists():
-        raise PackError(f"file_packager failed for pack {name}: {done.stderr.strip()}")
-    return [data, js]
+    """Lays the staged files of one pack end to end in pack-NAME.data, its marker last (a pack is
+    complete once the marker exists); returns the file and the pack's table of (path, size)."""
+    members = sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.is_file())
+    marker = f"packs/{name}.ready"
+    members = [m for m in members if m != marker] + [marker]
+    data = out / f"pack-{name}.data"
+    table = []
+    with open(data, "wb") as pack:
+        for rel in members:
+            raw = (folder / rel).read_bytes()
+            pack.write(raw)
+            table.append([rel, len(raw)])
+    return data, table
+
+
+def digest(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def integrity(path):
+    """The script tag's integrity value: the browser refuses a script whose bytes differ."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(path.read_bytes()).digest()).decode()
 
 
 def contentName(path):
-    digest = hashlib.sha256(path.read_bytes()).hexdigest()[:12]
-    named = path.with_name(f"{path.stem}.{digest}{path.suffix}")
+    named = path.with_name(f"{path.stem}.{digest(path)[:12]}{path.suffix}")
     path.rename(named)
     return named
 
@@ -164,14 +184,12 @@ def main(argv):
     try:
         need("brotli", "brotli")
         need("pngquant", "pngquant")
-        if not PACKAGER.exists():
-            raise PackError(f"{PACKAGER} not found (Debian package emscripten)")
         out = args.out
         if out.exists():
             shutil.rmtree(out)
         out.mkdir(parents=True)
         packs, needs = planPacks(args.assets)
-        files = {}
+        files, contents = {}, {}
         with tempfile.TemporaryDirectory() as tmp:
             for name, members in packs.items():
                 folder = Path(tmp) / name
@@ -181,23 +199,28 @@ def main(argv):
                 marker.write_text("")
                 if name == "core":
                     (folder / "packs" / "needs.json").write_text(json.dumps(needs, sort_keys=True))
-                for made in package(name, folder, out):
-                    files[made.name] = made
+                data, contents[name] = package(name, folder, out)
+                files[data.name] = data
         for part in ("jamfactory.js", "jamfactory.wasm"):
             shutil.copyfile(args.build / part, out / part)
             files[part] = out / part
         names = {logical: contentName(path).name for logical, path in files.items()}
         sizes = {logical: (out / names[logical]).stat().st_size for logical in names}
         icon_files = [p.name for p in icons(out)]
-        version = hashlib.sha256(json.dumps(names, sort_keys=True).encode()).hexdigest()[:12]
-        build = {"version": version, "files": names, "sizes": sizes,
-                 "packs": [n for n in packs if n != "core"]}
-        shell = ["./", "index.html", "manifest.webmanifest"] + icon_files
-        cached = shell + sorted(names.values())
-        substitute(WEB / "index.html", out / "index.html", build)
-        substitute(WEB / "sw.js", out / "sw.js", {"version": version, "files": cached})
         shutil.copyfile(WEB / "manifest.webmanifest", out / "manifest.webmanifest")
-        for path in out.iterdir():
+        shell = ["manifest.webmanifest"] + icon_files
+        # The version names every file a player gets; the page names itself through the others.
+        version = hashlib.sha256(json.dumps([names, [digest(out / f) for f in shell]]).encode()).hexdigest()[:12]
+        build = {"version": version, "files": names, "sizes": sizes,
+                 "integrity": {"jamfactory.js": integrity(out / names["jamfactory.js"])},
+                 "packs": [n for n in packs if n != "core"], "contents": contents}
+        substitute(WEB / "index.html", out / "index.html", build)
+        # What the first frame needs is kept when the worker installs; the rest as it is fetched. The
+        # page is kept as "./", whatever address it was opened at.
+        first = ["./"] + shell + [names[n] for n in FIRST_FILES]
+        later = sorted(set(names.values()) - set(first))
+        substitute(WEB / "sw.js", out / "sw.js", {"version": version, "first": first, "later": later})
+        for path in sorted(out.iterdir()):
             if path.suffix in COMPRESSED:
                 compress(path)
         report(out, names, packs)
@@ -220,7 +243,7 @@ def report(out, names, packs):
         br = out / (name + ".br")
         return (br if br.exists() else out / name).stat().st_size
 
-    first = ["index.html"] + [names[n] for n in ("jamfactory.js", "jamfactory.wasm", "pack-core.js", "pack-core.data")]
+    first = ["index.html"] + [names[n] for n in FIRST_FILES]
     everything = [p.name for p in out.iterdir() if p.suffix not in (".gz", ".br")]
     print(f"package_site: {len(packs)} packs; to the menu's first frame {sum(map(transfer, first)) / 1e6:.2f} MB "
           f"(brotli), the whole game {sum(map(transfer, everything)) / 1e6:.2f} MB")

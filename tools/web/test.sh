@@ -12,6 +12,8 @@ command -v emcmake >/dev/null || { echo "web test: skipped: emscripten is not in
 command -v node >/dev/null || { echo "web test: node is missing (it comes with emscripten)" >&2; exit 1; }
 
 bash "$root/tools/web/build.sh"
+# The same build packaged twice gives the same files.
+python3 "$root/tests/web/repack.py" "$out/cmake"
 if [ ! -f "$root/tests/web/node_modules/playwright-core/package.json" ]; then
   (cd "$root/tests/web" && npm ci --no-audit --no-fund)
 fi
