@@ -6,6 +6,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerShell(registry);
     registerEffects(registry);
     registerDrag(registry);
+    registerIdleHint(registry);
     registerStages(registry);
 }
 

@@ -14,6 +14,7 @@ void registerGameComponents(engine::ComponentRegistry& registry);
 void registerShell(engine::ComponentRegistry& registry);    // game/shell
 void registerEffects(engine::ComponentRegistry& registry);  // game/interaction/effects
 void registerDrag(engine::ComponentRegistry& registry);     // game/interaction/drag
+void registerIdleHint(engine::ComponentRegistry& registry); // game/interaction/idle_hint
 void registerStages(engine::ComponentRegistry& registry);   // game/stages
 
 }  // namespace game

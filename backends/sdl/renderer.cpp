@@ -125,6 +125,7 @@ void Renderer::drawFrame(engine::Engine& engine) {
             drawFills(focusRing(a.x, a.y, b.x - a.x, b.y - a.y));
         }
     }
+    if (const auto& hand = engine.guide().hand()) drawHand(*hand, engine, map);
     // The fade is drawn only: it reads the run's clock and changes nothing in the game.
     double shown = engine.runTime() - sceneShownAt_;
     // The kept picture's memory stays for the next change, which then allocates nothing.
@@ -190,6 +191,20 @@ void Renderer::drawLastFrame(double alpha) {
     if (!lastFrameTexture_) return;
     SDL_SetTextureAlphaMod(lastFrameTexture_, a);
     SDL_RenderCopy(renderer_, lastFrameTexture_, nullptr, nullptr);
+}
+
+void Renderer::drawHand(const engine::GuideHand& hand, engine::Engine& engine, const ScreenMapping& map) {
+    const engine::ImageInfo* image = engine.catalogue().image(engine::Guide::kImage);
+    if (!image) return;
+    // Pressed onto the glass, it is drawn a little smaller about its finger tip.
+    engine::Vec2 size = image->size * (1 - 0.12f * std::clamp(hand.pressed, 0.0f, 1.0f));
+    engine::Vec2 min = hand.at - engine::Vec2{engine::Guide::kTip.x * size.x, engine::Guide::kTip.y * size.y};
+    DrawItem item;
+    item.image = engine::Guide::kImage;
+    item.corners = {map.toScreen(min), map.toScreen({min.x + size.x, min.y}), map.toScreen(min + size),
+                    map.toScreen({min.x, min.y + size.y})};
+    item.colour = {1, 1, 1, std::clamp(hand.alpha, 0.0f, 1.0f)};
+    drawItem(item);
 }
 
 const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene) {

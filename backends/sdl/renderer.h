@@ -24,6 +24,7 @@ struct SDL_Surface;
 
 namespace engine {
 class Engine;
+struct GuideHand;
 class Overlays;
 struct SceneListEntry;
 }  // namespace engine
@@ -76,6 +77,8 @@ private:
     void paint(const std::vector<Fill>& fills);
     // The frame drawn last, kept as an image when the scene changes, and
     // drawn over the new scene at `alpha` (0..1) until the fade is over.
+    // The idle hint's hand, over the scene and under the cards.
+    void drawHand(const engine::GuideHand& hand, engine::Engine& engine, const ScreenMapping& map);
     void keepLastFrame(int width, int height);
     void drawLastFrame(double alpha);
 

@@ -77,6 +77,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     scheduler_->clear();
     tweens_->clear();
     physics_->clear();
+    guide_.hide();
     if (scene_) {
         // A finger held on an old object lets go of it; kept objects are handed over fresh.
         for (Object* o : scene_->objects()) input_.forget(*o);

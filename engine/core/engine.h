@@ -31,6 +31,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/input/camera.h"
 #include "engine/input/input.h"
+#include "engine/media/guide.h"
 #include "engine/media/overlay.h"
 #include "engine/media/sound.h"
 #include "engine/physics/physics.h"
@@ -114,6 +115,8 @@ public:
     Platform& platform() { return *platform_; }
     Random& random() { return random_; }
     Overlays& overlays() { return overlays_; }
+    // The idle hint's hand, drawn over the scene; cleared with every scene load.
+    Guide& guide() { return guide_; }
     const Catalogue& catalogue() const { return catalogue_; }
     ComponentRegistry& components() { return registry_; }
     const EngineConfig& config() const { return config_; }
@@ -148,6 +151,7 @@ private:
     std::vector<SceneListEntry> sceneList_;
     Random random_;
     Overlays overlays_;
+    Guide guide_;
     Input input_;
     Camera camera_;
     std::unique_ptr<Store> store_;
