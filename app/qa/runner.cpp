@@ -182,8 +182,8 @@ int runQa(const Options& given) {
     const int passes = o.passes.value_or(1);
     if (autoplay && end["reason"] == "seconds" && passes > 0) {
         std::cerr << "jamfactory: --passes " << passes << ": the autoplay player reached the closing scene "
-                  << autoplay->closingsReached() << " of " << passes << " times in the "
-                  << exactText(static_cast<double>(played()) / 60.0) << " s of play --seconds allows\n";
+                  << autoplay->closingsReached() << " times of the " << passes << " asked for, in "
+                  << static_cast<double>(played()) / 60.0 << " s of play\n";
         reached = false;
     }
     if (end["reason"] == "seconds" && !player.done()) {
