@@ -8,10 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-all espeak-ng
   xvfb xauth
-  desktop-file-utils appstream lintian
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 if [ "${1:-}" = "--web" ] || [ "${JAMFACTORY_WEB:-}" = 1 ]; then
-  packages+=(emscripten node-acorn chromium dpkg-dev brotli pngquant nginx libnginx-mod-http-brotli-static)
+  packages+=(emscripten node-acorn chromium brotli pngquant nginx libnginx-mod-http-brotli-static)
 fi
 missing=()
 for p in "${packages[@]}"; do
