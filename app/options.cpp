@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/autoplay/child_hand.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -30,6 +32,21 @@ double seconds(const std::string& option, const std::string& text) {
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0 || v > 86400)
         bad(option + ": \"" + text + "\" is not a number of seconds above 0 (at most 86400)");
     return v;
+}
+
+double scatter(const std::string& text) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0 || v > ChildHand::kMaxScatter)
+        bad("--scatter: \"" + text + "\" is not a number of world units from 0 to " +
+            std::to_string(static_cast<int>(ChildHand::kMaxScatter)));
+    return v;
+}
+
+// The player named after --autoplay: only the child's is named.
+void autoplayer(Options& o, const std::string& name) {
+    if (name != "child") bad("--autoplay: \"" + name + "\" is not a player (child, or nothing for the exact player)");
+    o.childPlayer = true;
 }
 
 std::vector<std::string> list(const std::string& option, const std::string& text) {
@@ -93,6 +110,7 @@ const std::map<std::string, Setter>& valued() {
              o.seed = wholeNumber<std::uint32_t>("--seed", v, std::numeric_limits<std::uint32_t>::max());
          }},
         {"--passes", [](Options& o, const std::string& v) { o.passes = wholeNumber<int>("--passes", v, 1000); }},
+        {"--scatter", [](Options& o, const std::string& v) { o.scatter = scatter(v); }},
         {"--ads", [](Options& o, const std::string& v) { o.adsReady = list("--ads", v); }},
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = nonEmpty("--assets", v); }},
         {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
@@ -107,7 +125,6 @@ const std::map<std::string, bool Options::*>& flags() {
     static const std::map<std::string, bool Options::*> table = {
         {"--headless", &Options::headless},
         {"--dump", &Options::dump},
-        {"--autoplay", &Options::autoplay},
         {"--help", &Options::help},
         {"-h", &Options::help},
     };
@@ -127,6 +144,14 @@ Options parseOptions(int argc, char** argv) {
         }
         // --set names its key, and each key may be given once (it checks that itself).
         if (arg != "--set" && o.given.contains(arg)) bad(arg + " is given twice");
+        if (arg == "--autoplay") {
+            // The player's name is optional: the next argument when it is not an option.
+            o.autoplay = true;
+            o.given.insert(arg);
+            if (!inlineValue && i + 1 < argc && argv[i + 1][0] != '-') inlineValue = argv[++i];
+            if (inlineValue) autoplayer(o, *inlineValue);
+            continue;
+        }
         if (auto f = flags().find(arg); f != flags().end()) {
             if (inlineValue) bad(arg + " takes no value");
             o.*(f->second) = true;
@@ -145,6 +170,7 @@ Options parseOptions(int argc, char** argv) {
     if (o.headless && o.screenshot) bad("--headless and --screenshot do not go together");
     if (o.record && (o.headless || o.screenshot)) bad("--record records a game played in the window");
     if (o.given.count("--size") && !o.screenshot) bad("--size is the size of a --screenshot");
+    if (o.scatter && !o.childPlayer) bad("--scatter is the child player's (--autoplay child)");
     return o;
 }
 
@@ -162,15 +188,16 @@ std::vector<engine::Settings::Override> settingOverrides(const Options& options)
 
 std::string usage() {
     return R"(Usage:
-  jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay] [--passes N] [--ads LIST]
-             [--assets DIR] [--record FILE] [--trace FILE|-] [--set KEY=VALUE]...
+  jamfactory [--scene N] [--store FILE] [--seed N] [--autoplay [child]] [--scatter S]
+             [--passes N] [--ads LIST] [--assets DIR] [--record FILE] [--trace FILE|-]
+             [--set KEY=VALUE]...
       play in a window
   jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
-             [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay]
-             [--passes N] [--ads LIST] [--assets DIR] [--set KEY=VALUE]...
+             [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay [child]]
+             [--scatter S] [--passes N] [--ads LIST] [--assets DIR] [--set KEY=VALUE]...
       QA run: no window, no sound, fixed 1/60 s frames of simulated time
   jamfactory --screenshot FILE [--size WxH] [--scene N] [--seconds T] [--script FILE]
-             [--autoplay] [--assets DIR] [--set KEY=VALUE]...
+             [--autoplay [child]] [--assets DIR] [--set KEY=VALUE]...
       render the view offscreen to a PNG at the end of the run
 
 Options:
@@ -187,7 +214,16 @@ Options:
   --store FILE       the persistent store file (default: kept in memory when
                      headless, the user's preferences folder in a window)
   --seed N           seed of the game's random generator (default 20261222)
-  --autoplay         let the autoplay player play the game
+  --autoplay         let the autoplay player play the game, hitting the centre
+                     of everything
+  --autoplay child   let it play as a young child: taps and drops land beside
+                     the centre, some drags lift short, it pauses between
+                     actions; at the end it reports what it tried and hit in
+                     each scene ("childStats", on standard error and in the
+                     trace)
+  --scatter S        with --autoplay child: how far beside the centre its
+                     finger lands, the standard deviation in world units on
+                     each axis (default 0.35; 0 to 3)
   --passes N         with --autoplay: play on through the closing scene (home,
                      then replay, in turn) until it has been reached N times
                      (default 1 headless; in a window: without end); 0: no end

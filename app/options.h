@@ -1,10 +1,10 @@
 // Command-line options of the jamfactory binary (docs/qa-runner.md).
 //
-//   jamfactory [--autoplay]                  play in a window from scene 0
+//   jamfactory [--autoplay [child]]          play in a window from scene 0
 //   jamfactory --headless [--scene N] [--seconds T] [--until-scene N]
 //              [--script FILE] [--trace FILE|-] [--dump] [--store FILE]
-//              [--seed N] [--autoplay] [--passes N] [--ads ready|none|pelican|vista|harbor,...]
-//              [--set KEY=VALUE]...
+//              [--seed N] [--autoplay [child] [--scatter S]] [--passes N]
+//              [--ads ready|none|pelican|vista|harbor,...] [--set KEY=VALUE]...
 //   jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE]
 #pragma once
 
@@ -32,6 +32,8 @@ struct Options {
     std::optional<std::string> store;        // store file; default: the platform's
     std::uint32_t seed = 20261222u;
     bool autoplay = false;
+    bool childPlayer = false;                // --autoplay child: the autoplay player plays as a young child
+    std::optional<double> scatter;           // --scatter S: the child's scatter, world units
     std::optional<int> passes;               // autoplay: closing scenes to reach (default 1 headless, 0 = no end in a window)
     std::vector<std::string> adsReady;       // ad networks that report ready (default: all)
     std::string assetsDir;                   // --assets DIR; default: the built assets

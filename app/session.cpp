@@ -69,7 +69,7 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
             recorder_.reset();
         }
     }
-    if (options.autoplay) autoplay_ = std::make_unique<Autoplay>(*engine_, options.passes.value_or(0));
+    if (options.autoplay) autoplay_ = makeAutoplay(*engine_, options, options.passes.value_or(0));
     engine_->requestLoad(options.scene);
 }
 
@@ -87,6 +87,7 @@ void Session::unwritten(const std::string& why) {
 }
 
 Session::~Session() {
+    if (autoplay_) autoplay_->reportChildStats();
     if (trace_)
         engine_->events().emit("end", {{"reason", "closed"}, {"frames", engine_->frame()}, {"pausedFrames", engine_->pausedFrames()}});
     if (recorder_)

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "backends/headless/pointer.h"
+#include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -19,7 +20,9 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kFinger = 0;
+constexpr int kFinger = 0, kSecondFinger = 1;
+constexpr long kSecondFingerFrames = 8;  // how long a second finger rests
+constexpr int kStrayAttempts = 20;       // points drawn to find one where nothing is
 constexpr float kFingerSpeed = 6;  // world units per second along the drag
 constexpr double kMinDrag = 0.5, kMaxDrag = 1.5;
 constexpr int kHoldFrames = 3;  // the finger rests over the zone before it lifts
@@ -73,13 +76,31 @@ Autoplay::Autoplay(engine::Engine& engine, int passes)
 
 Autoplay::~Autoplay() { engine_->events().forget(listening_); }
 
+Autoplay::Autoplay(engine::Engine& engine, int passes, ChildHand hand) : Autoplay(engine, passes) {
+    hand_ = std::move(hand);
+}
+
+std::unique_ptr<Autoplay> makeAutoplay(engine::Engine& engine, const Options& options, int passes) {
+    if (!options.childPlayer) return std::make_unique<Autoplay>(engine, passes);
+    return std::make_unique<Autoplay>(engine, passes, ChildHand(options.seed, options.scatter.value_or(ChildHand::kScatter)));
+}
+
 void Autoplay::beforeStep() {
     if (stuck_ || finished_ || !engine_->hasScene()) return;
     engine::Engine& e = *engine_;
     // The run's clock: the player waits out an advert's close button while the game stands still.
     const double now = e.runTime();
+    // The game's clock, which stands still under an advert, measures the scenes as the trace does.
+    const double gameNow = e.time();
+    const double sinceLastLook = gameNow - lastLook_;
+    lastLook_ = gameNow;
     if (e.scene().index() != lastScene_) {
         lastScene_ = e.scene().index();
+        if (!tallies_.empty()) {
+            tally().end = gameNow;
+            tally().left = true;
+        }
+        tallies_.push_back({.index = lastScene_, .script = e.scene().scriptName(), .start = gameNow, .end = gameNow});
         steps_.clear();
         seen_.reset();
         ranks_.clear();
@@ -94,7 +115,13 @@ void Autoplay::beforeStep() {
         steps_.pop_front();
         step();
         lastOffer_ = now;
+        if (steps_.empty() && stepsAreAction_) rest(now);
         return;
+    }
+    if (hand_ && strayAt_ && now >= *strayAt_) {
+        strayAt_.reset();
+        queueStrayTap();
+        if (!steps_.empty()) return;
     }
     std::optional<Offer> offer = lookForOffer();
     if (!offer) {
@@ -109,6 +136,10 @@ void Autoplay::beforeStep() {
         return;
     }
     if (now - seenSince_ + 1e-9 < kReaction) return;
+    if (hand_ && now < restUntil_) {
+        tally().paused += sinceLastLook;
+        return;
+    }
     act(*offer);
 }
 
@@ -146,7 +177,10 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
     auto first = std::min_element(buttons.begin(), buttons.end(), [this](engine::Object* a, engine::Object* b) {
         return ranks_.at(a->name()) < ranks_.at(b->name());
     });
-    return Offer{(*first)->name(), Offer::Kind::Tap};
+    Offer offer{(*first)->name(), Offer::Kind::Tap};
+    for (engine::Object* o : buttons)
+        if (o != *first) offer.together.push_back(o->name());
+    return offer;
 }
 
 // A button's place in the order, drawn when it is first seen offered with others.
@@ -165,6 +199,7 @@ void Autoplay::act(const Offer& offer) {
         // A card that closes by itself (nobody at the screen) is left to do so.
         if (card == shown.end() || e.runTime() < card->closableAt || std::isfinite(card->closesAt)) return;
         Vec2 size = e.camera().screenSize(), centre = engine::Overlays::closeButtonArea().centre();
+        stepsAreAction_ = true;
         queueScreenTap({centre.x * size.x, centre.y * size.y});
         return;
     }
@@ -172,13 +207,22 @@ void Autoplay::act(const Offer& offer) {
     std::optional<Vec2> at = pressPoint(e, o);
     if (!at) return;
     if (offer.kind == Offer::Kind::Tap) {
-        queueScreenTap(e.camera().worldToScreen(*at));
+        // A child aims at the middle of the button it sees.
+        queueTap(offer, hand_ ? hand_->beside(headless::centreOf(o)) : *at);
         // A button that stays offered after its tap waits until the others have had theirs.
         if (auto it = ranks_.find(offer.name); it != ranks_.end()) {
             std::uint64_t last = 0;
             for (const auto& [name, rank] : ranks_) last = std::max(last, rank);
             it->second = last + 1;
         }
+        return;
+    }
+    engine::Object& zone = e.scene().find(*game::DragController::zoneFor(o));
+    Vec2 target = zone.sprite() ? zone.sprite()->bounds().centre() : zone.position().xy();
+    if (hand_) {
+        // A child keeps trying until the stage moves on; only a run of misses says it is stuck (noteOutcome).
+        Vec2 end = hand_->beside(target);
+        queueDrag(o, *at, end, hand_->liftsEarly());
         return;
     }
     if (offer.name == missedName_) {
@@ -190,16 +234,14 @@ void Autoplay::act(const Offer& offer) {
         missedName_ = offer.name;
         misses_ = 1;
     }
-    engine::Object& zone = e.scene().find(*game::DragController::zoneFor(o));
-    Vec2 target = zone.sprite() ? zone.sprite()->bounds().centre() : zone.position().xy();
-    queueDrag(o, *at, target);
+    queueDrag(o, *at, target, false);
 }
 
-void Autoplay::queueDrag(engine::Object& object, Vec2 from, Vec2 zoneCentre) {
+void Autoplay::queueDrag(engine::Object& object, Vec2 from, Vec2 end, bool liftsEarly) {
     engine::Engine& e = *engine_;
     // The finger carries the object by the point it holds, so it aims that
     // point where the object's centre should land.
-    Vec2 to = zoneCentre - (object.position().xy() - from);
+    Vec2 to = end - (object.position().xy() - from);
     Vec2 d = to - from;
     float length = std::sqrt(d.x * d.x + d.y * d.y);
     double seconds = std::clamp(static_cast<double>(length / kFingerSpeed), kMinDrag, kMaxDrag);
@@ -209,19 +251,132 @@ void Autoplay::queueDrag(engine::Object& object, Vec2 from, Vec2 zoneCentre) {
     if (normal.y < 0) normal = normal * -1;
     Vec2 control = from + d * 0.5f + normal * (0.2f * length);
     auto toScreen = [&e](Vec2 w) { return e.camera().worldToScreen(w); };
+    const std::string name = object.name();
+    stepsAreAction_ = true;
+    ++tally().dragsTried;
     steps_.push_back([this, s = toScreen(from)] { engine_->input().fingerDown(kFinger, s); });
-    for (long i = 1; i <= frames; ++i) {
+    // Lifted early, the finger stops a part of the way short and comes straight up.
+    const long moves = liftsEarly ? std::lround(static_cast<double>(frames) * (1 - ChildHand::kShortBy)) : frames;
+    // A second finger rests on the screen for a moment in the middle of the drag.
+    std::optional<Vec2> secondFinger;
+    if (hand_ && hand_->putsASecondFingerDown()) {
+        Vec2 size = e.camera().screenSize();
+        secondFinger = Vec2{static_cast<float>(hand_->uniform(0, size.x)), static_cast<float>(hand_->uniform(0, size.y))};
+    }
+    const engine::Rect view = e.camera().view();
+    const long secondDown = moves / 3, secondUp = std::min(moves, secondDown + kSecondFingerFrames);
+    for (long i = 1; i <= moves; ++i) {
         float t = smooth(static_cast<float>(i) / static_cast<float>(frames)), u = 1 - t;
         Vec2 p = from * (u * u) + control * (2 * u * t) + to * (t * t);
-        steps_.push_back([this, s = toScreen(p)] { engine_->input().fingerMove(kFinger, s); });
+        // A child's finger stops at the screen's edge.
+        if (hand_) p = {std::clamp(p.x, view.min.x, view.max.x), std::clamp(p.y, view.min.y, view.max.y)};
+        std::optional<Vec2> downs = secondFinger && i == secondDown ? secondFinger : std::nullopt;
+        bool lifts = secondFinger && i == secondUp;
+        steps_.push_back([this, s = toScreen(p), downs, lifts] {
+            engine_->input().fingerMove(kFinger, s);
+            if (downs) engine_->input().fingerDown(kSecondFinger, *downs);
+            if (lifts) engine_->input().fingerUp(kSecondFinger);
+        });
     }
-    for (int i = 0; i < kHoldFrames; ++i) steps_.push_back([] {});
+    if (!liftsEarly)
+        for (int i = 0; i < kHoldFrames; ++i) steps_.push_back([] {});
+    steps_.push_back([this, name] {
+        // Dropped in its zone, the object no longer carries the drag component.
+        engine::Object* o = engine_->scene().tryFind(name);
+        engine::Component* drag = o ? o->getComponent<game::DragController>() : nullptr;
+        bool landed = !drag || drag->removed();
+        if (landed) ++tally().dragsLanded;
+        noteOutcome(name, landed);
+        engine_->input().fingerUp(kFinger);
+    });
+}
+
+void Autoplay::queueTap(const Offer& offer, Vec2 world) {
+    engine::Engine& e = *engine_;
+    stepsAreAction_ = true;
+    ++tally().tapsTried;
+    const Vec2 screen = e.camera().worldToScreen(world), size = e.camera().screenSize();
+    // A child's finger beside the screen's edge touches nothing.
+    if (hand_ && (screen.x < 0 || screen.y < 0 || screen.x >= size.x || screen.y >= size.y)) {
+        steps_.push_back([this, offer] { noteOutcome(offer.name, false); });
+        return;
+    }
+    steps_.push_back([this, offer, world, screen] {
+        // As the engine will route it: the topmost collider, unless an advert card takes the press.
+        engine::Object* reached = engine_->overlays().covers(normalised(*engine_, world))
+                                      ? nullptr
+                                      : engine::Input::topmostAt(engine_->scene(), world);
+        bool hit = reached && (reached->name() == offer.name || std::find(offer.together.begin(), offer.together.end(),
+                                                                           reached->name()) != offer.together.end());
+        if (hit) ++tally().tapsHit;
+        noteOutcome(offer.name, hit);
+        engine_->input().fingerDown(kFinger, screen);
+    });
     steps_.push_back([this] { engine_->input().fingerUp(kFinger); });
 }
 
 void Autoplay::queueScreenTap(Vec2 screen) {
     steps_.push_back([this, screen] { engine_->input().fingerDown(kFinger, screen); });
     steps_.push_back([this] { engine_->input().fingerUp(kFinger); });
+}
+
+// A tap where nothing takes a press: on no collider and no advert card.
+void Autoplay::queueStrayTap() {
+    engine::Engine& e = *engine_;
+    Vec2 size = e.camera().screenSize();
+    for (int attempt = 0; attempt < kStrayAttempts; ++attempt) {
+        Vec2 screen{static_cast<float>(hand_->uniform(0, size.x)), static_cast<float>(hand_->uniform(0, size.y))};
+        Vec2 world = e.camera().screenToWorld({screen.x, screen.y, 0}).xy();
+        if (engine::Input::topmostAt(e.scene(), world) || e.overlays().covers({screen.x / size.x, screen.y / size.y}))
+            continue;
+        stepsAreAction_ = false;
+        queueScreenTap(screen);
+        return;
+    }
+}
+
+// After each action the child waits a while, and now and then taps at nothing meanwhile.
+void Autoplay::rest(double now) {
+    stepsAreAction_ = false;
+    if (!hand_) return;
+    double pause = hand_->pause();
+    restUntil_ = now + pause;
+    if (hand_->straysDuringPause()) strayAt_ = now + hand_->uniform(0, pause);
+}
+
+void Autoplay::noteOutcome(const std::string& target, bool hit) {
+    if (!hand_) return;
+    misses_ = hit ? 0 : misses_ + 1;
+    if (misses_ >= kChildMaxMisses)
+        reportStuck(std::to_string(misses_) + " tries in a row missed, the last at \"" + target + "\"");
+}
+
+std::vector<SceneTally> Autoplay::tallies() const {
+    std::vector<SceneTally> out = tallies_;
+    if (!out.empty() && !out.back().left) out.back().end = engine_->time();
+    return out;
+}
+
+nlohmann::ordered_json Autoplay::childStats() const {
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
+    for (const SceneTally& t : tallies())
+        scenes.push_back({{"index", t.index},
+                          {"script", t.script},
+                          {"seconds", std::round((t.end - t.start) * 1000) / 1000},
+                          {"left", t.left},
+                          {"paused", std::round(t.paused * 1000) / 1000},
+                          {"dragsTried", t.dragsTried},
+                          {"dragsLanded", t.dragsLanded},
+                          {"tapsTried", t.tapsTried},
+                          {"tapsHit", t.tapsHit}});
+    return {{"scatter", hand_ ? hand_->scatter() : 0.0}, {"scenes", scenes}};
+}
+
+void Autoplay::reportChildStats() const {
+    if (!hand_) return;
+    nlohmann::ordered_json stats = childStats();
+    engine_->events().emit("childStats", stats);
+    std::cerr << "[autoplay] childStats " << stats.dump() << '\n';
 }
 
 void Autoplay::reportStuck(std::string why) {

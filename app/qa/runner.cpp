@@ -140,8 +140,8 @@ int runQa(const Options& given) {
     game::registerGameComponents(engine.components());
     game::platform::StandIns standIns(engine, ads);
     ScriptPlayer player(engine, script.steps);
-    std::optional<Autoplay> autoplay;
-    if (o.autoplay) autoplay.emplace(engine, o.passes.value_or(1));
+    std::unique_ptr<Autoplay> autoplay;
+    if (o.autoplay) autoplay = makeAutoplay(engine, o, o.passes.value_or(1));
 
     engine.requestLoad(o.scene);
     // Limits count frames of the game's clock; frames under an advert come on top.
@@ -192,6 +192,7 @@ int runQa(const Options& given) {
                                              : "its last input did not finish";
         engine.reportError("script: the run ended before its inputs did: " + what);
     }
+    if (autoplay) autoplay->reportChildStats();
     end["frames"] = engine.frame();
     end["pausedFrames"] = engine.pausedFrames();
     engine.events().emit("end", end);

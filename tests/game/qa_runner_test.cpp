@@ -46,6 +46,7 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_EQ(o.store, "s.json");
     EXPECT_EQ(o.seed, 7u);
     EXPECT_TRUE(o.autoplay);
+    EXPECT_FALSE(o.childPlayer) << "the next option is not a player's name";
     EXPECT_EQ(o.passes, 3);
     EXPECT_EQ(o.adsReady, (std::vector<std::string>{"pelican", "vista"}));
     EXPECT_EQ(o.assetsDir, "A");
@@ -58,6 +59,25 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_FALSE(d.passes);
     EXPECT_TRUE(d.adsReady.empty());
     EXPECT_TRUE(parse({"-h"}).help);
+}
+
+// `--autoplay child` (or `--autoplay=child`) is the child player; `--autoplay` alone the exact one.
+TEST(QaOptions, AutoplayNamesTheChildPlayerAndItsScatter) {
+    struct Case { std::vector<std::string> args; bool child; std::optional<double> scatter; };
+    const Case cases[] = {
+        {{"--headless", "--autoplay"}, false, {}},
+        {{"--autoplay", "--seed", "4"}, false, {}},
+        {{"--headless", "--autoplay", "child"}, true, {}},
+        {{"--autoplay=child", "--scatter", "0.5"}, true, 0.5},
+        {{"--scatter=0", "--autoplay", "child", "--passes", "2"}, true, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        app::Options o = parse(c.args);
+        EXPECT_TRUE(o.autoplay);
+        EXPECT_EQ(o.childPlayer, c.child);
+        EXPECT_EQ(o.scatter, c.scatter);
+    }
 }
 
 TEST(QaOptions, RejectsBadOptionsWithAReason) {
@@ -90,6 +110,11 @@ TEST(QaOptions, RejectsBadOptionsWithAReason) {
         {{"--set", "childDirected=true", "--set", "childDirected=false"}, "--set childDirected is given twice"},
         {{"--scene", "1", "--scene=2"}, "--scene is given twice"},
         {{"--dump", "--dump"}, "--dump is given twice"},
+        {{"--autoplay", "toddler"}, "--autoplay: \"toddler\" is not a player (child"},
+        {{"--autoplay=exact"}, "--autoplay: \"exact\" is not a player"},
+        {{"--autoplay", "--scatter", "0.3"}, "--scatter is the child player's (--autoplay child)"},
+        {{"--autoplay", "child", "--scatter", "-0.1"}, "--scatter: \"-0.1\" is not a number of world units from 0 to 3"},
+        {{"--autoplay", "child", "--scatter", "4"}, "--scatter: \"4\" is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
