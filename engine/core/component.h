@@ -13,6 +13,8 @@
 
 #include <string_view>
 
+#include "engine/core/handle.h"
+
 namespace engine {
 
 class Engine;
@@ -21,7 +23,10 @@ class Scene;
 
 class Component {
 public:
-    virtual ~Component() = default;
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
 
     // The registered type name ("Drag", "SelectFruits"), used in events and scene files.
     virtual std::string_view typeName() const = 0;
@@ -39,14 +44,35 @@ public:
 
     bool removed() const { return removed_; }
 
+    HandleId handle() const { return handle_; }
+
 private:
     friend class Object;
     friend class Scene;
     friend class Engine;
+    HandleId handle_;
     Object* object_ = nullptr;
     bool removed_ = false;
     bool awoken_ = false;
     bool started_ = false;
+};
+
+// The live component a handle names; nullptr once it has been deleted.
+Component* componentWithHandle(HandleId id);
+
+// A handle to a component that may go away (removed, or its object deleted):
+// get() finds it until it is deleted, then nullptr.
+template <class T = Component>
+class ComponentRef {
+public:
+    ComponentRef() = default;
+    ComponentRef(T& c) : id_(c.handle()) {}  // NOLINT: a component stands for a handle to it
+
+    [[nodiscard]] T* get() const { return static_cast<T*>(componentWithHandle(id_)); }
+    friend bool operator==(ComponentRef, ComponentRef) = default;
+
+private:
+    HandleId id_;
 };
 
 }  // namespace engine

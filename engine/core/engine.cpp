@@ -80,7 +80,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     guide_.hide();
     if (scene_) {
         // A finger held on an old object lets go of it; kept objects are handed over fresh.
-        for (Object* o : scene_->objects()) input_.forget(*o);
+        input_.letGo();
         next->adopt(scene_->releaseKept());
         scene_.reset();
     }

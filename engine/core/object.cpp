@@ -30,12 +30,22 @@ Vec2 intoFrame(const Object::World& w, Vec2 p) {
     return {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0)};
 }
 
+// Every live object, for the handles that name them.
+HandleTable<Object>& liveObjects() {
+    static HandleTable<Object> table;
+    return table;
+}
+
 }  // namespace
 
-Object::Object(Scene& scene, std::string name, std::string tag)
-    : scene_(&scene), name_(std::move(name)), tag_(std::move(tag)) {}
+ObjectRef::ObjectRef(const Object& o) : id_(o.handle_) {}
+ObjectRef::ObjectRef(const Object* o) : id_(o ? o->handle_ : HandleId{}) {}
+Object* ObjectRef::get() const { return liveObjects().get(id_); }
 
-Object::~Object() = default;
+Object::Object(Scene& scene, std::string name, std::string tag)
+    : scene_(&scene), handle_(liveObjects().add(this)), name_(std::move(name)), tag_(std::move(tag)) {}
+
+Object::~Object() { liveObjects().remove(handle_); }
 
 Engine& Object::engine() const { return scene_->engine(); }
 
@@ -59,6 +69,7 @@ void Object::setParent(Object* parent) {
         }
     }
     Vec3 pos = position(), rot = euler(), scl = worldScale();
+    Object* oldParent = parent_;
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -70,6 +81,7 @@ void Object::setParent(Object* parent) {
     } else {
         localScale_ = scl;
     }
+    engine().tweens().reparented(*this, oldParent);
     nlohmann::ordered_json parentName = parent_ ? nlohmann::ordered_json(parent_->name_) : nlohmann::ordered_json();
     engine().events().emit("parent", [&] { return EventFields{{"name", name_}, {"parent", parentName}}; });
 }

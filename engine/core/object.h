@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/input/button.h"
 #include "engine/input/collider.h"
@@ -30,7 +31,34 @@ namespace engine {
 
 class Component;
 class Engine;
+class Object;
 class Scene;
+
+// A handle to an object that may go away. get() finds the object until it is
+// deleted (at the end of the frame it was destroyed in; destroyed() tells in
+// between), then nullptr, even if a new object takes its place in memory.
+//
+//   ObjectRef menu = scene.find("rateMenu");
+//   if (Object* o = menu.get()) o->setActive(true);
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(const Object& o);  // NOLINT: an object stands for a handle to it
+    ObjectRef(const Object* o);  // nullptr names nothing
+
+    [[nodiscard]] Object* get() const;
+    // Names no object at all (as opposed to one that has gone).
+    [[nodiscard]] bool empty() const { return !id_; }
+    friend bool operator==(ObjectRef, ObjectRef) = default;
+
+private:
+    friend struct ObjectRefHash;
+    HandleId id_;
+};
+
+struct ObjectRefHash {
+    std::size_t operator()(ObjectRef r) const { return HandleIdHash{}(r.id_); }
+};
 
 class Object {
 public:
@@ -125,6 +153,7 @@ public:
     bool keptAcrossLoads() const { return kept_; }
 
     bool destroyed() const { return destroyed_; }
+    ObjectRef ref() const { return *this; }
 
     // Insertion order in its scene, used to break draw-order ties.
     std::uint64_t serial() const { return serial_; }
@@ -135,7 +164,9 @@ private:
     bool isRemoved(const Component& c) const;
     void collectTree(std::vector<Object*>& out);
 
+    friend class ObjectRef;
     Scene* scene_;
+    HandleId handle_;
     std::string name_, tag_;
     bool active_ = true;
     bool kept_ = false;

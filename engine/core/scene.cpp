@@ -4,9 +4,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
-#include "engine/script/script.h"
 
 namespace engine {
+
+Object& need(ObjectRef ref, std::string_view field) {
+    Object* o = ref.get();
+    if (!o || o->destroyed()) throw MissingObject(std::string(field));
+    return *o;
+}
 
 Scene::Scene(Engine& engine, int index, std::string script) : engine_(&engine), index_(index), script_(std::move(script)) {}
 
@@ -57,10 +62,7 @@ void Scene::destroy(Object& object) {
     if (object.destroyed_) return;
     std::vector<Object*> tree;
     object.collectTree(tree);
-    for (Object* o : tree) {
-        o->destroyed_ = true;
-        engine_->input().forget(*o);
-    }
+    for (Object* o : tree) o->destroyed_ = true;
     sweepNeeded_ = true;
     engine_->events().emit("destroy", [&] { return EventFields{{"name", object.name_}}; });
 }
@@ -81,28 +83,21 @@ const std::vector<Vec2>& Scene::path(std::string_view name) const {
     return it->second;
 }
 
+// What the removed components and destroyed objects had elsewhere (tweens,
+// bodies, a held pointer, delayed calls and sequences) is held there by
+// handle, and ends when the handle no longer finds them.
 void Scene::sweep() {
     if (!sweepNeeded_) return;
     sweepNeeded_ = false;
-    auto forgetScript = [this](Component& c) {
-        if (auto* s = dynamic_cast<Script*>(&c)) engine_->scheduler().forget(*s);
-    };
     bool anyDestroyed = false;
     for (auto& o : objects_) {
         anyDestroyed |= o->destroyed_;
         if (o->destroyed_) continue;
-        auto& cs = o->components_;
-        for (auto& c : cs)
-            if (c->removed_) forgetScript(*c);
-        std::erase_if(cs, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
     }
     if (!anyDestroyed) return;
     for (auto& o : objects_) {
         if (!o->destroyed_) continue;
-        engine_->tweens().forget(*o);
-        engine_->physics().forget(*o);
-        engine_->input().forget(*o);
-        for (auto& c : o->components_) forgetScript(*c);
         if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o.get());
         unindexName(*o);
     }

@@ -30,6 +30,10 @@ struct MissingObject : std::runtime_error {
     std::string name;
 };
 
+// The object a component's field names (set from the scene data); a field
+// left unset, or an object that has gone since, throws MissingObject(field).
+Object& need(ObjectRef ref, std::string_view field);
+
 class Scene {
 public:
     Scene(Engine& engine, int index, std::string script);

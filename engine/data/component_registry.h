@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace engine {
-
-class Object;
 
 enum class FieldKind { Object, String, Number, Integer, Boolean };
 
 // An object reference, text, number, integer or flag from a scene file.
-using FieldValue = std::variant<Object*, std::string, double, int, bool>;
+using FieldValue = std::variant<ObjectRef, std::string, double, int, bool>;
 
 struct FieldSpec {
     std::string name;

@@ -591,7 +591,7 @@ void Loader::readComponent(ObjectDef& d, const json& j, const Place& place) {
             s.value = *v;
         } else {
             switch (spec->kind) {
-                case FieldKind::Object: s.objectName = textOf(value, p); s.value = static_cast<Object*>(nullptr); break;
+                case FieldKind::Object: s.objectName = textOf(value, p); s.value = ObjectRef{}; break;
                 case FieldKind::String: s.value = textOf(value, p); break;
                 case FieldKind::Number: s.value = numberOf(value, p); break;
                 case FieldKind::Integer: s.value = integerOf(value, p); break;
@@ -645,7 +645,7 @@ void Loader::checkReferences() {
     for (ObjectDef& d : defs_)
         for (ComponentDef& c : d.components)
             for (FieldSetting& s : c.fields)
-                if (s.kind == FieldKind::Object && std::holds_alternative<Object*>(s.value) && indexOf(s.objectName) == SIZE_MAX)
+                if (s.kind == FieldKind::Object && std::holds_alternative<ObjectRef>(s.value) && indexOf(s.objectName) == SIZE_MAX)
                     c.place.at(s.name).fail("no object \"" + s.objectName + "\" in the scene");
 }
 
@@ -726,8 +726,8 @@ void Loader::build() {
             Component& added = d.built->attach(std::move(c.component));
             auto* configurable = dynamic_cast<Configurable*>(&added);
             for (FieldSetting& s : c.fields) {
-                if (s.kind == FieldKind::Object && std::holds_alternative<Object*>(s.value))
-                    s.value = defs_[indexOf(s.objectName)].built;
+                if (s.kind == FieldKind::Object && std::holds_alternative<ObjectRef>(s.value))
+                    s.value = ObjectRef(defs_[indexOf(s.objectName)].built);
                 configurable->setField(s.name, s.value);
             }
         }

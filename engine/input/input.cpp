@@ -77,11 +77,15 @@ bool Input::takesEscape(Engine& engine) {
     return engine.hasScene() && KeyboardFocus::cancelReachable(engine.scene());
 }
 
-void Input::forget(Object& object) {
-    focus_.forget(object);
-    if (held_ != &object) return;
-    held_ = nullptr;
+Object* Input::held() const {
+    Object* o = held_.get();
+    return o && !o->destroyed() ? o : nullptr;
+}
+
+void Input::letGo() {
+    held_ = {};
     pressedComponents_.clear();
+    focus_.clear();
 }
 
 namespace {
@@ -89,9 +93,9 @@ namespace {
 using Hook = void (Component::*)();
 
 // Sends a pointer hook to the live components of `o` that took the press.
-void deliver(Engine& engine, Object& o, const std::vector<const void*>& pressed, Hook hook, const char* what) {
+void deliver(Engine& engine, Object& o, const std::vector<ComponentRef<>>& pressed, Hook hook, const char* what) {
     for (Component* c : o.components()) {
-        if (std::find(pressed.begin(), pressed.end(), c) == pressed.end()) continue;
+        if (std::find(pressed.begin(), pressed.end(), ComponentRef<>(*c)) == pressed.end()) continue;
         if (c->removed()) continue;
         engine.guard(std::string(c->typeName()) + "." + what, [&] { (c->*hook)(); });
     }
@@ -104,6 +108,10 @@ void Input::route(Scene& scene, const Camera& camera) {
     std::vector<Change> changes;
     changes.swap(pending_);
     bool pressedNow = false;
+    if (!held()) {  // destroyed since the last frame
+        held_ = {};
+        pressedComponents_.clear();
+    }
     for (const Change& ch : changes) {
         // A lift happens where the finger last was.
         if (ch.kind != Change::Up) position_ = ch.position;
@@ -118,13 +126,13 @@ void Input::route(Scene& scene, const Camera& camera) {
                     engine.overlays().press(normalised, engine.runTime());
                     break;
                 }
-                held_ = topmostAt(scene, world);
-                if (!held_) break;
+                Object* target = topmostAt(scene, world);
+                held_ = target;
+                if (!target) break;
                 pressedNow = true;
                 pressedComponents_.clear();
-                for (Component* c : held_->components()) pressedComponents_.push_back(c);
-                engine.events().emit("press", [&] { return EventFields{{"name", held_->name()}}; });
-                Object* target = held_;
+                for (Component* c : target->components()) pressedComponents_.push_back(*c);
+                engine.events().emit("press", [&] { return EventFields{{"name", target->name()}}; });
                 deliver(engine, *target, pressedComponents_, &Component::onPointerDown, "onPointerDown");
                 break;
             }
@@ -132,9 +140,9 @@ void Input::route(Scene& scene, const Camera& camera) {
                 break;
             case Change::Up: {
                 down_ = false;
-                Object* target = held_;
-                held_ = nullptr;
-                std::vector<const void*> pressed;
+                Object* target = held();
+                held_ = {};
+                std::vector<ComponentRef<>> pressed;
                 pressed.swap(pressedComponents_);
                 if (!target || !target->activeInHierarchy()) break;
                 deliver(engine, *target, pressed, &Component::onPointerUp, "onPointerUp");
@@ -156,8 +164,8 @@ void Input::route(Scene& scene, const Camera& camera) {
         focus_.key(scene, key);
     }
     // Drags follow every frame the pointer stays down after a press, from the next frame on.
-    if (held_ && down_ && !pressedNow && held_->activeInHierarchy())
-        deliver(engine, *held_, pressedComponents_, &Component::onPointerDrag, "onPointerDrag");
+    if (Object* target = held(); target && down_ && !pressedNow && target->activeInHierarchy())
+        deliver(engine, *target, pressedComponents_, &Component::onPointerDrag, "onPointerDrag");
 }
 
 }  // namespace engine

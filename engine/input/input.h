@@ -21,13 +21,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/input/keys.h"
 
 namespace engine {
 
 class Engine;
-class Object;
 class Scene;
 
 // What the fingers do to the one pointer the scene sees.
@@ -67,8 +68,9 @@ public:
     void route(Scene& scene, const class Camera& camera);
     // Object under a world point, as the router picks it; nullptr if none.
     static Object* topmostAt(Scene& scene, Vec2 world);
-    void forget(Object& object);  // the held object is going away
-    Object* held() const { return held_; }
+    // The object the finger holds; none once it is destroyed (the press then ends without a release).
+    Object* held() const;
+    void letGo();  // the scene is replaced: whatever was held is let go of, without a release, and the focus goes
 
 private:
     struct Change { enum Kind { Down, Move, Up } kind; Vec2 position; };
@@ -80,10 +82,10 @@ private:
     std::vector<Change> pending_;
     std::vector<Key> keys_;
     KeyboardFocus focus_;
-    Object* held_ = nullptr;
+    ObjectRef held_;
     Sink sink_;
     KeySink keySink_;
-    std::vector<const void*> pressedComponents_;
+    std::vector<ComponentRef<>> pressedComponents_;
 };
 
 }  // namespace engine

@@ -104,9 +104,12 @@ std::vector<Object*> reachableButtons(Scene& scene) {
 }
 
 Object* KeyboardFocus::focused(Scene& scene) {
-    if (!focused_) return nullptr;
-    if (!tappable(*focused_) || !reachablePoint(scene, *focused_)) focused_ = nullptr;
-    return focused_;
+    Object* o = focused_.get();
+    if (!o || o->destroyed() || !tappable(*o) || !reachablePoint(scene, *o)) {
+        focused_ = {};
+        return nullptr;
+    }
+    return o;
 }
 
 bool KeyboardFocus::cancelReachable(Scene& scene) { return cancelButton(scene) != nullptr; }
@@ -114,14 +117,14 @@ bool KeyboardFocus::cancelReachable(Scene& scene) { return cancelButton(scene) !
 void KeyboardFocus::key(Scene& scene, Key key) {
     if (key == Key::Escape) {
         if (Object* cancel = cancelButton(scene)) {
-            focused_ = nullptr;
+            focused_ = {};
             cancel->button()->tap();
         }
         return;
     }
     std::vector<Object*> buttons = reachableButtons(scene);
     if (buttons.empty()) {
-        focused_ = nullptr;
+        focused_ = {};
         return;
     }
     Object* current = focused(scene);
@@ -134,11 +137,11 @@ void KeyboardFocus::key(Scene& scene, Key key) {
         current->button()->tap();
         return;
     }
-    moveBy(scene, buttons, key);
+    moveBy(scene, buttons, *current, key);
 }
 
-void KeyboardFocus::moveBy(Scene&, const std::vector<Object*>& buttons, Key key) {
-    auto at = std::find(buttons.begin(), buttons.end(), focused_);
+void KeyboardFocus::moveBy(Scene&, const std::vector<Object*>& buttons, Object& current, Key key) {
+    auto at = std::find(buttons.begin(), buttons.end(), &current);
     std::size_t index = static_cast<std::size_t>(at - buttons.begin());
     if (key == Key::Tab || key == Key::ShiftTab) {
         std::size_t n = buttons.size();
@@ -147,13 +150,13 @@ void KeyboardFocus::moveBy(Scene&, const std::vector<Object*>& buttons, Key key)
     }
     // The nearest button that way, straying sideways counting double.
     Vec2 way = key == Key::Left ? Vec2{-1, 0} : key == Key::Right ? Vec2{1, 0} : key == Key::Up ? Vec2{0, 1} : Vec2{0, -1};
-    Vec2 from = centre(*focused_);
+    Vec2 from = centre(current);
     Object* best = nullptr;
     float bestScore = 0;
     for (Object* o : buttons) {
         Vec2 d = centre(*o) - from;
         float along = d.x * way.x + d.y * way.y;
-        if (o == focused_ || along <= 0.05f) continue;
+        if (o == &current || along <= 0.05f) continue;
         float across = std::abs(d.x * way.y - d.y * way.x);
         float score = along + 2 * across;
         if (!best || score < bestScore) {

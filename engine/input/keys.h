@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
-class Object;
 class Scene;
 
 enum class Key { Left, Right, Up, Down, Tab, ShiftTab, Enter, Space, Escape };
@@ -42,16 +42,13 @@ public:
     void key(Scene& scene, Key key);
     // The focused button while it is still reachable; nullptr when none is.
     Object* focused(Scene& scene);
-    void clear() { focused_ = nullptr; }
-    void forget(const Object& object) {
-        if (focused_ == &object) focused_ = nullptr;
-    }
+    void clear() { focused_ = {}; }
     // Whether Escape would tap a button now (otherwise the window may take it).
     static bool cancelReachable(Scene& scene);
 
 private:
-    void moveBy(Scene& scene, const std::vector<Object*>& buttons, Key key);
-    Object* focused_ = nullptr;
+    void moveBy(Scene& scene, const std::vector<Object*>& buttons, Object& from, Key key);
+    ObjectRef focused_;  // finds nothing once the button has gone
 };
 
 }  // namespace engine

@@ -79,28 +79,30 @@ struct Physics::Impl {
     float pending = 0;
 
     struct Falling {
-        Object* object;
+        ObjectRef object;
+        std::uint64_t serial;  // the object's place in its scene
         b2Body* body;
         Pose written;  // where the last step left the object
         bool wasAwake = true;
     };
     std::vector<Falling> falling;  // in the order added, for a repeatable world
-    std::unordered_set<const Object*> fallingObjects;
+    std::unordered_set<ObjectRef, ObjectRefHash> fallingObjects;
 
     struct Solid {
         b2Body* body;
         b2Fixture* fixture;
         Box box;
         bool seen;
-        std::uint64_t added;  // creation order
+        std::uint64_t added;   // creation order
+        std::uint64_t serial;  // the object's place in its scene
     };
-    std::unordered_map<const Object*, Solid> solids;
+    std::unordered_map<ObjectRef, Solid, ObjectRefHash> solids;
     std::uint64_t solidsAdded = 0;
 
     explicit Impl(Engine& e) : engine(e) {}
 
     Falling* findFalling(const Object& o) {
-        auto it = std::find_if(falling.begin(), falling.end(), [&](const Falling& f) { return f.object == &o; });
+        auto it = std::find_if(falling.begin(), falling.end(), [&](const Falling& f) { return f.object == ObjectRef(o); });
         return it == falling.end() ? nullptr : &*it;
     }
 
@@ -120,16 +122,16 @@ struct Physics::Impl {
         for (auto& [o, s] : solids) s.seen = false;
         scene.visitObjects([&](Object& o) {
             BoxCollider* c = o.collider();
-            if (!c || !c->solid() || !c->enabled() || !o.activeInHierarchy() || fallingObjects.contains(&o)) return;
+            if (!c || !c->solid() || !c->enabled() || !o.activeInHierarchy() || fallingObjects.contains(o)) return;
             Object::World w = o.world();
             Box box = colliderBox(w.scale, *c);
             if (box.half.x == 0 || box.half.y == 0) return;  // collapsed by scale 0: no surface
-            auto it = solids.find(&o);
+            auto it = solids.find(o);
             if (it == solids.end()) {
                 b2BodyDef bd;
                 bd.type = b2_kinematicBody;
                 b2Body* body = world.CreateBody(&bd);
-                it = solids.emplace(&o, Solid{body, attachBox(body, box, 0), box, true, solidsAdded++}).first;
+                it = solids.emplace(o, Solid{body, attachBox(body, box, 0), box, true, solidsAdded++, o.serial()}).first;
             } else if (!(it->second.box == box)) {
                 it->second.body->DestroyFixture(it->second.fixture);
                 it->second.fixture = attachBox(it->second.body, box, 0);
@@ -156,6 +158,30 @@ struct Physics::Impl {
         }
     }
 
+    // Bodies of objects deleted since the last look go, before any body is
+    // made: in the order of their objects in the scene, as they were swept,
+    // so Box2D reuses its slots the same way in every run.
+    void dropDeleted() {
+        struct Leaving {
+            std::uint64_t serial;
+            b2Body* body;
+        };
+        std::vector<Leaving> leaving;
+        for (const Falling& f : falling)
+            if (!f.object.get()) leaving.push_back({f.serial, f.body});
+        for (const auto& [o, s] : solids)
+            if (!o.get()) leaving.push_back({s.serial, s.body});
+        if (leaving.empty()) return;
+        std::sort(leaving.begin(), leaving.end(), [](const Leaving& a, const Leaving& b) { return a.serial < b.serial; });
+        for (const Leaving& l : leaving) world.DestroyBody(l.body);
+        std::erase_if(falling, [&](const Falling& f) {
+            if (f.object.get()) return false;
+            fallingObjects.erase(f.object);
+            return true;
+        });
+        std::erase_if(solids, [](const auto& entry) { return !entry.first.get(); });
+    }
+
     bool anyAwake() const {
         for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
             if (b->IsAwake() && b->IsEnabled()) return true;
@@ -164,9 +190,10 @@ struct Physics::Impl {
 
     void stepOnce() {
         for (Falling& f : falling) {
-            bool active = f.object->activeInHierarchy();
+            Object& o = *f.object.get();
+            bool active = o.activeInHierarchy();
             if (f.body->IsEnabled() != active) f.body->SetEnabled(active);
-            Pose now = poseOf(*f.object);
+            Pose now = poseOf(o);
             // Moved from outside (a tween, a parent carrying it): take the body along, at rest.
             if (!samePose(now, f.written)) {
                 place(f.body, now);
@@ -180,12 +207,13 @@ struct Physics::Impl {
         world.Step(kStep, 8, 3);
         for (Falling& f : falling) {
             if (!f.body->IsEnabled() || !(f.wasAwake || f.body->IsAwake())) continue;
+            Object& o = *f.object.get();
             b2Vec2 p = f.body->GetPosition();
-            Vec3 pos = f.object->position();
-            f.object->setPosition({p.x, p.y, pos.z});
-            Vec3 e = f.object->euler();
-            f.object->setEuler({e.x, e.y, f.body->GetAngle() / kDegToRad});
-            f.written = poseOf(*f.object);
+            Vec3 pos = o.position();
+            o.setPosition({p.x, p.y, pos.z});
+            Vec3 e = o.euler();
+            o.setEuler({e.x, e.y, f.body->GetAngle() / kDegToRad});
+            f.written = poseOf(o);
         }
     }
 };
@@ -196,7 +224,8 @@ Physics::~Physics() = default;
 
 void Physics::addFallingBody(Object& o) {
     if (impl_->findFalling(o)) return;
-    if (auto it = impl_->solids.find(&o); it != impl_->solids.end()) {
+    impl_->dropDeleted();
+    if (auto it = impl_->solids.find(o); it != impl_->solids.end()) {
         impl_->world.DestroyBody(it->second.body);
         impl_->solids.erase(it);
     }
@@ -206,12 +235,14 @@ void Physics::addFallingBody(Object& o) {
     attachBox(body, bodyBox(o), 1);
     Pose pose = poseOf(o);
     impl_->place(body, pose);
-    impl_->falling.push_back({&o, body, pose});
-    impl_->fallingObjects.insert(&o);
+    impl_->falling.push_back({o, o.serial(), body, pose});
+    impl_->fallingObjects.insert(o);
     impl_->engine.events().emit("body", [&] { return EventFields{{"name", o.name()}}; });
 }
 
 bool Physics::hasBody(const Object& o) const { return impl_->findFalling(o) != nullptr; }
+
+std::size_t Physics::bodyCount() const { return static_cast<std::size_t>(impl_->world.GetBodyCount()); }
 
 Vec2 Physics::velocity(const Object& o) const {
     Impl::Falling* f = impl_->findFalling(o);
@@ -222,27 +253,13 @@ Vec2 Physics::velocity(const Object& o) const {
 
 void Physics::step(float dt) {
     if (!impl_->engine.hasScene()) return;
+    impl_->dropDeleted();
     impl_->syncSolids(impl_->engine.scene());
     // Fixed steps whatever the frame rate, so a run repeats exactly.
     impl_->pending = std::min(impl_->pending + dt, kStep * kMaxStepsPerFrame);
     while (impl_->pending >= kStep - 1e-6f) {
         impl_->pending -= kStep;
         impl_->stepOnce();
-    }
-}
-
-void Physics::forget(Object& o) {
-    auto& falling = impl_->falling;
-    for (auto it = falling.begin(); it != falling.end(); ++it) {
-        if (it->object != &o) continue;
-        impl_->world.DestroyBody(it->body);
-        falling.erase(it);
-        impl_->fallingObjects.erase(&o);
-        break;
-    }
-    if (auto it = impl_->solids.find(&o); it != impl_->solids.end()) {
-        impl_->world.DestroyBody(it->second.body);
-        impl_->solids.erase(it);
     }
 }
 

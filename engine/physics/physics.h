@@ -5,6 +5,9 @@
 // scene (tank floors, basket bottoms) are the surfaces it lands on; they
 // follow their objects when those move. A body whose object is moved from
 // outside (a parent carrying it, a tween) is taken along to the new place.
+// A body ends with its object.
+//
+//   engine.physics().addFallingBody(scene.find("applePiece3"));
 #pragma once
 
 #include <memory>
@@ -23,10 +26,11 @@ public:
 
     void addFallingBody(Object& o);  // "body" event; a second call does nothing
     bool hasBody(const Object& o) const;
+    // Bodies in the world, falling ones and solid surfaces alike.
+    [[nodiscard]] std::size_t bodyCount() const;
     Vec2 velocity(const Object& o) const;
 
     void step(float dt);
-    void forget(Object& o);
     void clear();
 
 private:

@@ -69,19 +69,21 @@ void Script::invoke(std::string_view name, double seconds) {
     engine().scheduler().delayCall(*this, std::string(name), seconds);
 }
 
-void Script::startSequence(std::string_view name) {
+SequenceHandle Script::startSequence(std::string_view name) {
     auto it = sequences_.find(name);
     if (it == sequences_.end()) {
         engine().reportError(std::string(typeName()) + " has no sequence \"" + std::string(name) + "\"");
-        return;
+        return {};
     }
     Sequence seq;
     auto body = it->second;
-    if (!guarded(name, [&] { seq = body(); })) return;
-    engine().scheduler().start(*this, std::string(name), std::move(seq));
+    if (!guarded(name, [&] { seq = body(); })) return {};
+    return engine().scheduler().start(*this, std::string(name), std::move(seq));
 }
 
-void Script::startSequence(std::string name, Sequence seq) { engine().scheduler().start(*this, std::move(name), std::move(seq)); }
+SequenceHandle Script::startSequence(std::string name, Sequence seq) {
+    return engine().scheduler().start(*this, std::move(name), std::move(seq));
+}
 
 void Script::stopSequences(std::string_view name) { engine().scheduler().stop(*this, name); }
 
@@ -162,30 +164,30 @@ void Script::loadScene(int index) { engine().requestLoad(index); }
 namespace {
 
 TweenOptions withReceiver(TweenOptions opt, Object& self) {
-    if (!opt.onComplete.empty() && !opt.receiver) opt.receiver = &self;
+    if (!opt.onComplete.empty() && opt.receiver.empty()) opt.receiver = self;
     return opt;
 }
 
 }  // namespace
 
-TweenId Script::move(std::string_view name, Axes to, TweenOptions opt) {
+TweenHandle Script::move(std::string_view name, Axes to, TweenOptions opt) {
     return engine().tweens().move(find(name), to, withReceiver(std::move(opt), object()));
 }
 
-TweenId Script::scale(std::string_view name, Axes to, TweenOptions opt) {
+TweenHandle Script::scale(std::string_view name, Axes to, TweenOptions opt) {
     return engine().tweens().scale(find(name), to, withReceiver(std::move(opt), object()));
 }
 
-TweenId Script::rotate(std::string_view name, Axes to, TweenOptions opt) {
+TweenHandle Script::rotate(std::string_view name, Axes to, TweenOptions opt) {
     return engine().tweens().rotate(find(name), to, withReceiver(std::move(opt), object()));
 }
 
-TweenId Script::moveAlongPath(std::string_view name, std::string_view path, TweenOptions opt) {
+TweenHandle Script::moveAlongPath(std::string_view name, std::string_view path, TweenOptions opt) {
     Object& o = find(name);
-    return engine().tweens().moveAlongPath(o, scene().path(path), withReceiver(std::move(opt), object()));
+    return engine().tweens().moveAlongPath(o, scene().path(path), withReceiver(std::move(opt), object()), path);
 }
 
-TweenId Script::shakeScale(std::string_view name, Vec3 amount, TweenOptions opt) {
+TweenHandle Script::shakeScale(std::string_view name, Vec3 amount, TweenOptions opt) {
     return engine().tweens().shakeScale(find(name), amount, withReceiver(std::move(opt), object()));
 }
 

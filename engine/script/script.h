@@ -27,6 +27,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/script/scheduler.h"
 #include "engine/script/sequence.h"
 #include "engine/tween/tween.h"
 
@@ -66,8 +67,8 @@ public:
     // Delayed call of one of this script's operations.
     void invoke(std::string_view name, double seconds);
 
-    void startSequence(std::string_view name);            // a registered sequence
-    void startSequence(std::string name, Sequence seq);   // a sequence made by the caller
+    SequenceHandle startSequence(std::string_view name);           // a registered sequence
+    SequenceHandle startSequence(std::string name, Sequence seq);  // a sequence made by the caller
     void stopSequences(std::string_view name);            // every running one of that name
 
     // --- lookups ---
@@ -95,12 +96,13 @@ public:
     void addFallingBody(std::string_view name);
     void loadScene(int index);
 
-    // Tweens on named objects. An onComplete without a receiver goes to this script's object.
-    TweenId move(std::string_view name, Axes to, TweenOptions opt = {});
-    TweenId scale(std::string_view name, Axes to, TweenOptions opt = {});
-    TweenId rotate(std::string_view name, Axes to, TweenOptions opt = {});
-    TweenId moveAlongPath(std::string_view name, std::string_view path, TweenOptions opt = {});
-    TweenId shakeScale(std::string_view name, Vec3 amount, TweenOptions opt = {});
+    // Tweens on named objects. An onComplete without a receiver goes to this
+    // script's object. In a sequence, `co_await move(...)` goes on once the move has ended.
+    TweenHandle move(std::string_view name, Axes to, TweenOptions opt = {});
+    TweenHandle scale(std::string_view name, Axes to, TweenOptions opt = {});
+    TweenHandle rotate(std::string_view name, Axes to, TweenOptions opt = {});
+    TweenHandle moveAlongPath(std::string_view name, std::string_view path, TweenOptions opt = {});
+    TweenHandle shakeScale(std::string_view name, Vec3 amount, TweenOptions opt = {});
     void pauseTweens(std::string_view name);
     void stopTweens(std::string_view name);
 

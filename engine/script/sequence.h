@@ -13,8 +13,12 @@
 // the next frame). A wait for a condition,
 //   co_await until([this] { return count == 6; });
 // goes on at once when the condition already holds, and otherwise resumes in
-// the first frame whose scheduler pass sees it true. A fault inside (a
+// the first frame whose scheduler pass sees it true. A tween is awaited
+// directly (`co_await move(...)`, engine/tween/tween.h). A fault inside (a
 // missing object) ends the sequence and is reported as an "error" event.
+//
+// A Sequence, wait() and until() do nothing unless started or awaited, so
+// dropping one is a compile error.
 #pragma once
 
 #include <exception>
@@ -25,11 +29,17 @@
 
 namespace engine {
 
-class Sequence {
+// What a sequence hands to something it awaits that tells when it has
+// happened (a tween's end): the call that lets the sequence go on.
+using Wake = std::function<void()>;
+using WakeHook = std::function<void(Wake)>;
+
+class [[nodiscard]] Sequence {
 public:
     struct promise_type {
         double waitSeconds = 0;
         std::function<bool()> condition;  // set while the sequence waits for it
+        WakeHook wakeHook;                // set while it awaits something that tells it
         std::exception_ptr fault;
         Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -62,7 +72,7 @@ private:
     coro::coroutine_handle<promise_type> handle_;
 };
 
-struct Wait {
+struct [[nodiscard]] Wait {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(coro::coroutine_handle<Sequence::promise_type> h) const noexcept {
@@ -73,7 +83,7 @@ struct Wait {
 
 inline Wait wait(double seconds) { return Wait{seconds}; }
 
-struct Until {
+struct [[nodiscard]] Until {
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(coro::coroutine_handle<Sequence::promise_type> h) {
@@ -83,5 +93,18 @@ struct Until {
 };
 
 inline Until until(std::function<bool()> condition) { return Until{std::move(condition)}; }
+
+// Awaits something that says when it has happened: goes on at once when
+// `ready` holds, otherwise when the hook's Wake is called.
+struct [[nodiscard]] Await {
+    using Hook = WakeHook;
+    std::function<bool()> ready;
+    Hook hook;
+    bool await_ready() const { return ready(); }
+    void await_suspend(coro::coroutine_handle<Sequence::promise_type> h) {
+        h.promise().wakeHook = std::move(hook);
+    }
+    void await_resume() const noexcept {}
+};
 
 }  // namespace engine

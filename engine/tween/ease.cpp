@@ -48,4 +48,16 @@ float ease(Ease curve, float t) {
     return t;
 }
 
+std::string_view easeName(Ease curve) {
+    switch (curve) {
+        case Ease::Linear: return "linear";
+        case Ease::OutElastic: return "easeOutElastic";
+        case Ease::InElastic: return "easeInElastic";
+        case Ease::OutBounce: return "easeOutBounce";
+        case Ease::OutSine: return "easeOutSine";
+        case Ease::OutExpo: return "easeOutExpo";
+    }
+    return "linear";
+}
+
 }  // namespace engine

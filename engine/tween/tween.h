@@ -2,7 +2,9 @@
 //
 //   tweens.move(basket, {.x = -0.5f}, {.time = 1, .ease = Ease::Linear});
 //   tweens.rotate(wheel, {.z = -1500}, {.speed = 70, .ease = Ease::Linear});
-//   tweens.scale(bar, {.x = 1}, {.time = 9, .ease = Ease::Linear, .space = Space::Local});
+//   TweenHandle glide = tweens.move(jar, {.x = 1.43f}, {.time = 0.5, .space = Space::Local});
+//   co_await glide;            // in a sequence: goes on once the glide has ended
+//   if (!glide.done()) glide.stop();
 //
 // Rules:
 // - axes not named keep their value; targets are world unless space is Local
@@ -18,23 +20,36 @@
 // - onComplete names an operation of the receiver object's script, called
 //   when a non-looping tween ends;
 // - pause/resume/stop act on every tween of one object; a stopped tween
-//   leaves the object where it is.
+//   leaves the object where it is;
+// - a new shake of an object takes over from the one it already has, which
+//   takes its swing back first;
+// - re-parenting an object keeps the world path of its local tweens
+//   (docs/engine.md);
+// - a tween ends with its object, silently.
+//
+// Trace: "tween" {object, action "start", property, target, time or speed,
+// ease, loop, delay} as each is made, and {object, action "stop", property}
+// as one is stopped (docs/trace-format.md).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/script/sequence.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
 
 class Engine;
-class Object;
+class Tweens;
 
 enum class LoopType { None, Loop, PingPong };
 enum class Space { World, Local };
@@ -53,39 +68,64 @@ struct TweenOptions {
     Ease ease = Ease::OutExpo;
     LoopType loop = LoopType::None;
     Space space = Space::World;
-    std::string onComplete{};    // operation name, empty for none
-    Object* receiver = nullptr;  // object whose script receives onComplete
+    std::string onComplete{};  // operation name, empty for none
+    ObjectRef receiver{};      // object whose script receives onComplete; none: the tween's own object
 };
 
-using TweenId = std::uint64_t;
+// One tween, for as long as anyone holds it: done() is true once it has
+// ended, been stopped or lost its object, and stays true (a handle never
+// names a later tween). A handle belongs to the engine that made it.
+class TweenHandle {
+public:
+    TweenHandle() = default;
+
+    [[nodiscard]] bool done() const;
+    void stop() const;  // as Tweens::stop, for this tween only
+
+    // `co_await tween` in a sequence: goes on at once if the tween is done;
+    // otherwise in the frame it ends, right after its completion callback
+    // (in the tween pass), or, if it is stopped or loses its object, in the
+    // next tween pass. A looping tween is awaited until it is stopped.
+    [[nodiscard]] Await::Hook awaitHook() const;
+    [[nodiscard]] Await operator co_await() const { return {[t = *this] { return t.done(); }, awaitHook()}; }
+
+private:
+    friend class Tweens;
+    TweenHandle(Tweens* tweens, HandleId id) : tweens_(tweens), id_(id) {}
+    Tweens* tweens_ = nullptr;
+    HandleId id_;
+};
 
 class Tweens {
 public:
     explicit Tweens(Engine& engine);
     ~Tweens();
 
-    TweenId move(Object& o, Axes to, TweenOptions opt = {});
-    TweenId scale(Object& o, Axes to, TweenOptions opt = {});
-    TweenId rotate(Object& o, Axes to, TweenOptions opt = {});
+    TweenHandle move(Object& o, Axes to, TweenOptions opt = {});
+    TweenHandle scale(Object& o, Axes to, TweenOptions opt = {});
+    TweenHandle rotate(Object& o, Axes to, TweenOptions opt = {});
     // Moves through the points in order, starting from where the object is,
-    // at constant speed along the polyline.
-    TweenId moveAlongPath(Object& o, std::vector<Vec2> points, TweenOptions opt = {});
+    // at constant speed along the polyline. `path` names them in the trace.
+    TweenHandle moveAlongPath(Object& o, std::vector<Vec2> points, TweenOptions opt = {}, std::string_view path = {});
     // Shakes the local scale around its current value by up to `amount` per axis.
-    TweenId shakeScale(Object& o, Vec3 amount, TweenOptions opt = {});
+    TweenHandle shakeScale(Object& o, Vec3 amount, TweenOptions opt = {});
 
     void pause(Object& o);
     void resume(Object& o);
     void stop(Object& o);
 
-    int count(const Object& o) const;        // running or paused
-    int countRunning(const Object& o) const;  // not paused
-    std::size_t size() const;
+    [[nodiscard]] int count(const Object& o) const;         // running or paused
+    [[nodiscard]] int countRunning(const Object& o) const;  // not paused
+    [[nodiscard]] std::size_t size() const;
 
     void update(double dt);
-    void forget(Object& o);  // object destroyed: drop its tweens silently
+    // The object has just changed parent: its local tweens go on along the
+    // same world path (called by Object::setParent).
+    void reparented(Object& o, const Object* oldParent);
     void clear();
 
 private:
+    friend class TweenHandle;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -109,7 +109,7 @@ engine::Sequence SlideEffect::slideEffect(float angle, float time, float speed, 
     } else {
         throw std::invalid_argument("SlideEffect: no rotation axis \"" + axis + "\"");
     }
-    engine::TweenOptions options{.time = time, .onComplete = "rotateDone", .receiver = &object()};
+    engine::TweenOptions options{.time = time, .onComplete = "rotateDone", .receiver = object()};
     if (speed > 0) options.speed = speed;  // a zero speed would never arrive: the time decides then
     tweens(*this).rotate(object(), to, options);
     co_await engine::wait(time);

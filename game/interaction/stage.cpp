@@ -76,26 +76,26 @@ void StageScript::nextButton() { loadScene(config_.index + 1); }
 
 void StageScript::next() { loadScene(config_.index + 1); }
 
-void StageScript::findWheels() { wheels = findWithTag("wheelsJamFiling"); }
+std::vector<engine::Object*> StageScript::findWheels() const { return findWithTag("wheelsJamFiling"); }
 
 void StageScript::rotatewheels() {
-    findWheels();
+    std::vector<engine::Object*> found = findWheels();
     playSound("dragingChain");
-    for (engine::Object* wheel : wheels)
+    for (engine::Object* wheel : found)
         engine().tweens().rotate(*wheel, {.z = -1500},
-                                 {.speed = 70, .ease = Ease::Linear, .onComplete = "wheelsStopped", .receiver = &object()});
+                                 {.speed = 70, .ease = Ease::Linear, .onComplete = "wheelsStopped", .receiver = object()});
 }
 
 void StageScript::pauseWheels() {
-    findWheels();
+    std::vector<engine::Object*> found = findWheels();
     stopSound("dragingChain");
-    for (engine::Object* wheel : wheels) engine().tweens().pause(*wheel);
+    for (engine::Object* wheel : found) engine().tweens().pause(*wheel);
 }
 
 void StageScript::resumeWheels() {
-    findWheels();
+    std::vector<engine::Object*> found = findWheels();
     playSound("dragingChain");
-    for (engine::Object* wheel : wheels) engine().tweens().resume(*wheel);
+    for (engine::Object* wheel : found) engine().tweens().resume(*wheel);
 }
 
 // The chain is a looping noise: without this it would rattle on over wheels that no longer turn.

@@ -111,14 +111,14 @@ public:
 
     const StageConfig& config() const { return config_; }
     std::int32_t count = 0;
-    std::vector<engine::Object*> wheels{};
 
 protected:
     virtual void firstSteps() {}
     virtual void opening() = 0;
 
 private:
-    void findWheels();
+    // Every wheel operation finds the wheels anew: the stage keeps no list of them.
+    std::vector<engine::Object*> findWheels() const;
     void handOn(const std::string& operation, double delay);
     StageConfig config_;
 };

@@ -9,11 +9,6 @@
 namespace game {
 namespace {
 
-engine::Object& need(engine::Object* field, const char* name) {
-    if (!field) throw engine::MissingObject(name);
-    return *field;
-}
-
 engine::UiImage& starImage(engine::Object& star) {
     if (star.children().empty() || !star.children().front()->image())
         throw std::runtime_error("star \"" + star.name() + "\" has no first child with an image");
@@ -29,19 +24,19 @@ RateMenu::RateMenu() {
 }
 
 void RateMenu::setField(std::string_view name, const engine::FieldValue& value) {
-    if (name == "menu") menu = std::get<engine::Object*>(value);
-    if (name == "Stars") Stars = std::get<engine::Object*>(value);
+    if (name == "menu") menu = std::get<engine::ObjectRef>(value);
+    if (name == "Stars") Stars = std::get<engine::ObjectRef>(value);
 }
 
 void RateMenu::SelectStars(int i) {
-    const auto& stars = need(Stars, "Stars").children();
+    const auto& stars = engine::need(Stars, "Stars").children();
     for (engine::Object* star : stars) starImage(*star).setEnabled(false);
     // A value past the last star lights them all rather than reading past the row.
     int lit = std::clamp(i, 0, static_cast<int>(stars.size()));
     for (int k = 0; k < lit; ++k) starImage(*stars[k]).setEnabled(true);
 }
 
-void RateMenu::closeRateMenu() { need(menu, "menu").setActive(false); }
+void RateMenu::closeRateMenu() { engine::need(menu, "menu").setActive(false); }
 
 void RateMenu::Rate() {
     engine().store().set(kIsRated, 1);

@@ -27,8 +27,8 @@ public:
     void closeRateMenu();
     void Rate();
 
-    engine::Object* menu = nullptr;
-    engine::Object* Stars = nullptr;
+    engine::ObjectRef menu;
+    engine::ObjectRef Stars;
 };
 
 // Creates "IsRated" with 0 when absent, then shows the dialog while it is 0.

@@ -14,13 +14,10 @@ Splash::Splash() {
 }
 
 void Splash::setField(std::string_view name, const engine::FieldValue& value) {
-    if (name == "Logo") Logo = std::get<engine::Object*>(value);
+    if (name == "Logo") Logo = std::get<engine::ObjectRef>(value);
 }
 
-engine::Object& Splash::logo() const {
-    if (!Logo) throw engine::MissingObject("Logo");
-    return *Logo;
-}
+engine::Object& Splash::logo() const { return engine::need(Logo, "Logo"); }
 
 void Splash::start() {
     engine::Camera* camera = find("vexelCamera").camera();

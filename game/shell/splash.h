@@ -14,7 +14,7 @@ public:
     void setField(std::string_view name, const engine::FieldValue& value) override;
     void start() override;
 
-    engine::Object* Logo = nullptr;
+    engine::ObjectRef Logo;
 
 private:
     engine::Sequence mainFunction();

@@ -76,7 +76,7 @@ StageNames LoadingScene::declaredNames() const {
 }
 
 void LoadingScene::setField(std::string_view name, const engine::FieldValue& value) {
-    if (name == "ratingMenu") ratingMenu = std::get<engine::Object*>(value);
+    if (name == "ratingMenu") ratingMenu = std::get<engine::ObjectRef>(value);
 }
 
 void LoadingScene::opening() {
@@ -113,10 +113,7 @@ engine::Sequence LoadingScene::placeBox(int n) {
         co_return;
     }
     setParent(box(n), "truck");
-    if (n == kRatingAfterBox) {
-        if (!ratingMenu) throw engine::MissingObject("ratingMenu");
-        raiseRatingPrompt(engine().store(), *ratingMenu);
-    }
+    if (n == kRatingAfterBox) raiseRatingPrompt(engine().store(), engine::need(ratingMenu, "ratingMenu"));
     offerForDrag(*this, box(n + 1));
 }
 

@@ -25,7 +25,7 @@ public:
     void moveTruck();
     void stopTruckSound();
 
-    engine::Object* ratingMenu = nullptr;  // the rating dialog's root, set in the scene data
+    engine::ObjectRef ratingMenu;  // the rating dialog's root, set in the scene data
 
 protected:
     void opening() override;

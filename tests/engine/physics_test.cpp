@@ -162,14 +162,15 @@ TEST_F(PhysicsTest, DestroyedObjectsAndEndedScenesForgetTheirBodies) {
     physics().addFallingBody(a);
     physics().addFallingBody(b);
     steps(5);
+    EXPECT_EQ(physics().bodyCount(), 3u) << "two fruits and the floor";
     scene.destroy(a);
-    steps(1);
-    EXPECT_FALSE(physics().hasBody(a));
+    steps(2);
+    EXPECT_EQ(physics().bodyCount(), 2u);
     advance(2);
     EXPECT_NEAR(b.position().y, -1.75f, 0.03f);
 
     engine::Scene& next = engine.startEmptyScene(2, "Next");
-    EXPECT_FALSE(physics().hasBody(b));
+    EXPECT_EQ(physics().bodyCount(), 0u);
     engine::Object& c = next.create("c");
     c.setSprite({"apple", {0.5f, 0.5f}}, engine::kShown, 0);
     physics().addFallingBody(c);

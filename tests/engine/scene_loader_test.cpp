@@ -104,7 +104,7 @@ TEST_F(SceneLoader, SetsComponentFieldsAndAttachesTheSceneScript) {
     auto* rating = s.find("rating").getComponent<fixture::TestRating>();
     ASSERT_NE(rating, nullptr);
     auto& f = rating->fields;
-    EXPECT_EQ(std::get<Object*>(f.at("menu")), &s.find("nextButton"));
+    EXPECT_EQ(std::get<engine::ObjectRef>(f.at("menu")).get(), &s.find("nextButton"));
     EXPECT_EQ(std::get<int>(f.at("count")), 4);
     EXPECT_DOUBLE_EQ(std::get<double>(f.at("speed")), 2.5);
     EXPECT_EQ(std::get<std::string>(f.at("host")), "store.example.com");

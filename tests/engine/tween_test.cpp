@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "tests/engine/core_fixture.h"
@@ -367,24 +368,30 @@ TEST_F(TweenTest, ShakeOfTheScale) {
     expectNear(box.localScale(), {1, 1, 1}, 1e-6f);
 }
 
-// Shakes started one after another on the same object (a blender shaken anew every round)
-// add up and all come back to the resting scale; a looping one runs until stopped.
-TEST_F(TweenTest, OverlappingShakesSettleBack) {
+// A blender shaken anew every round: each new shake takes over from the one
+// before, so the swing never grows past one shake's amount, and the object
+// comes back to rest; a stopped shake stays where it swung to.
+TEST_F(TweenTest, ANewShakeTakesOverAndAStoppedOneSettlesBack) {
     box.setLocalScale({1, 1, 1});
     for (int round = 0; round < 5; ++round) {
         engine.tweens().shakeScale(box, {0.1f, 0.15f, 0}, {.time = 0.25, .ease = Ease::Linear});
-        advance(0.1);
+        EXPECT_EQ(engine.tweens().count(box), 1) << "round " << round;
+        for (int i = 0; i < 6; ++i) {
+            engine.step();
+            EXPECT_LE(std::abs(box.localScale().x - 1), 0.1f + 1e-5f) << "round " << round;
+            EXPECT_LE(std::abs(box.localScale().y - 1), 0.15f + 1e-5f) << "round " << round;
+        }
     }
     advance(0.5);
     expectNear(box.localScale(), {1, 1, 1}, 1e-5f);
+    EXPECT_EQ(engine.events().ofType("tween").size(), 5u + 4u) << "five starts, four taken over";
 
     engine.tweens().shakeScale(box, {0.1f, 0.15f, 0}, {.time = 0.25, .ease = Ease::Linear, .loop = LoopType::Loop});
     advance(0.25 * 7);
     EXPECT_EQ(engine.tweens().count(box), 1);
-    expectNear(box.localScale(), {1, 1, 1}, 1e-4f);
     steps(2);
+    EXPECT_NE(box.localScale().x, 1);
     Vec3 at = box.localScale();
-    EXPECT_NE(at.x, 1);
     engine.tweens().stop(box);
     advance(1);
     EXPECT_EQ(box.localScale(), at) << "a stopped shake leaves the scale where it is";
@@ -403,6 +410,119 @@ TEST_F(TweenTest, DestroyedObjectsAndReceivers) {
     EXPECT_EQ(probe.frameOf("done"), 0u);
     EXPECT_EQ(engine.tweens().size(), 0u);
     EXPECT_TRUE(errors().empty());
+}
+
+// A tester reads every tween from the trace as the script gave it.
+TEST_F(TweenTest, EveryTweenIsTracedAsGivenAndSoIsItsStop) {
+    using Make = std::function<void(engine::Tweens&, Object&)>;
+    struct Case {
+        const char* what;
+        Make make;
+        engine::EventFields expected;  // after "object" and "action"
+    } cases[] = {
+        {"world move, defaults", [](engine::Tweens& t, Object& o) { t.move(o, {.y = 1.26f}); },
+         {{"property", "position"}, {"target", {{"y", 1.26}}}, {"time", 1.0}, {"ease", "easeOutExpo"}, {"loop", "none"},
+          {"delay", 0.0}}},
+        {"local move",
+         [](engine::Tweens& t, Object& o) {
+             t.move(o, {.x = -0.5f, .y = 2}, {.time = 0.5, .delay = 2, .ease = Ease::Linear, .space = Space::Local});
+         },
+         {{"property", "localPosition"}, {"target", {{"x", -0.5}, {"y", 2.0}}}, {"time", 0.5}, {"ease", "linear"},
+          {"loop", "none"}, {"delay", 2.0}}},
+        {"rotation at a speed",
+         [](engine::Tweens& t, Object& o) { t.rotate(o, {.z = -1500}, {.speed = 70, .ease = Ease::Linear}); },
+         {{"property", "rotation"}, {"target", {{"z", -1500.0}}}, {"speed", 70.0}, {"ease", "linear"}, {"loop", "none"},
+          {"delay", 0.0}}},
+        {"local rotation, looping",
+         [](engine::Tweens& t, Object& o) {
+             t.rotate(o, {.z = -1500}, {.time = 10, .ease = Ease::Linear, .loop = LoopType::Loop, .space = Space::Local});
+         },
+         {{"property", "localRotation"}, {"target", {{"z", -1500.0}}}, {"time", 10.0}, {"ease", "linear"},
+          {"loop", "loop"}, {"delay", 0.0}}},
+        {"scale, ping-pong",
+         [](engine::Tweens& t, Object& o) {
+             t.scale(o, {.x = 1.1f, .y = 1.1f}, {.time = 0.5, .ease = Ease::OutElastic, .loop = LoopType::PingPong});
+         },
+         {{"property", "scale"}, {"target", {{"x", 1.1}, {"y", 1.1}}}, {"time", 0.5}, {"ease", "easeOutElastic"},
+          {"loop", "pingPong"}, {"delay", 0.0}}},
+        {"named path",
+         [](engine::Tweens& t, Object& o) { t.moveAlongPath(o, {{1, 1}, {2, 0}}, {.time = 0.2}, "path1"); },
+         {{"property", "path"}, {"target", "path1"}, {"time", 0.2}, {"ease", "easeOutExpo"}, {"loop", "none"},
+          {"delay", 0.0}}},
+        {"unnamed path", [](engine::Tweens& t, Object& o) { t.moveAlongPath(o, {{1, 0.5f}}, {.ease = Ease::InElastic}); },
+         {{"property", "path"}, {"target", {{1.0, 0.5}}}, {"time", 1.0}, {"ease", "easeInElastic"}, {"loop", "none"},
+          {"delay", 0.0}}},
+        {"shake",
+         [](engine::Tweens& t, Object& o) {
+             t.shakeScale(o, {0.1f, 0.15f, 0}, {.time = 0.25, .ease = Ease::Linear, .loop = LoopType::Loop});
+         },
+         {{"property", "shake"}, {"target", {{"x", 0.1}, {"y", 0.15}, {"z", 0.0}}}, {"time", 0.25}, {"ease", "linear"},
+          {"loop", "loop"}, {"delay", 0.0}}},
+    };
+    for (const Case& c : cases) {
+        engine.events().clear();
+        c.make(engine.tweens(), box);
+        engine.tweens().stop(box);
+        auto events = engine.events().ofType("tween");
+        ASSERT_EQ(events.size(), 2u) << c.what;
+        engine::EventFields start{{"object", "box"}, {"action", "start"}};
+        start.update(c.expected);
+        EXPECT_EQ(events[0].fields, start) << c.what << ": " << events[0].fields.dump();
+        EXPECT_EQ(events[1].fields,
+                  (engine::EventFields{{"object", "box"}, {"action", "stop"}, {"property", c.expected["property"]}}))
+            << c.what;
+    }
+    // Stopping an object with no tweens, or a tween that has ended, records nothing.
+    engine.events().clear();
+    engine.tweens().stop(box);
+    engine::TweenHandle brief = engine.tweens().move(box, {.x = 1}, {.time = 0.1});
+    advance(0.5);
+    brief.stop();
+    EXPECT_EQ(engine.events().ofType("tween").size(), 1u);
+}
+
+// Re-parenting an object in the middle of a local tween: the tween goes on
+// along the same world path, so the object ends where the tween was taking it.
+TEST_F(TweenTest, ReparentingMidwayKeepsTheWorldPathOfLocalTweens) {
+    Object& from = scene.create("from");
+    from.setPosition({10, 0, 0});
+    from.setLocalScale({2, 2, 1});
+    Object& to = scene.create("to");
+    to.setPosition({-5, 3, 0});
+    to.setLocalScale({0.5f, 0.25f, 1});
+    to.setLocalEuler({0, 0, 90});
+    struct Case {
+        const char* what;
+        std::function<void(engine::Tweens&, Object&)> make;
+        std::function<void(Object&)> check;
+    } cases[] = {
+        {"local move",
+         [](engine::Tweens& t, Object& o) { t.move(o, {.x = 1}, {.time = 1, .ease = Ease::Linear, .space = Space::Local}); },
+         [](Object& o) { expectNear(o.position(), {12, 4, 0}); }},
+        {"local rotation",
+         [](engine::Tweens& t, Object& o) {
+             t.rotate(o, {.z = 30}, {.time = 1, .ease = Ease::Linear, .space = Space::Local});
+         },
+         [](Object& o) { EXPECT_NEAR(o.euler().z, 30, 1e-3); }},
+        {"scale", [](engine::Tweens& t, Object& o) { t.scale(o, {.x = 1.5f}, {.time = 1, .ease = Ease::Linear}); },
+         [](Object& o) {
+             EXPECT_NEAR(o.worldScale().x, 3, 1e-4);
+             EXPECT_NEAR(o.worldScale().y, 2, 1e-4);
+         }},
+        {"world move", [](engine::Tweens& t, Object& o) { t.move(o, {.x = 4, .y = 4}, {.time = 1, .ease = Ease::Linear}); },
+         [](Object& o) { expectNear(o.position(), {4, 4, 0}); }},
+    };
+    for (const Case& c : cases) {
+        Object& o = scene.create(c.what, "", &from);
+        o.setLocalPosition({0, 2, 0});
+        c.make(engine.tweens(), o);
+        advance(0.5);
+        o.setParent(&to);
+        advance(0.6);
+        EXPECT_EQ(engine.tweens().count(o), 0) << c.what;
+        SCOPED_TRACE(c.what);
+        c.check(o);
+    }
 }
 
 TEST(AxisNamed, ByName) {

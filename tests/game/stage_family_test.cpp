@@ -136,7 +136,7 @@ TEST(StageFamily, WheelsTurnPauseAndResumeWithTheChainNoise) {
     Stage s;
     s.addWheels(2);
     s.stage->call("rotatewheels");
-    EXPECT_EQ(s.stage->wheels.size(), 2u);
+    EXPECT_EQ(s.h->find("tween", {{"action", "start"}, {"property", "rotation"}, {"speed", 70}}).size(), 2u);
     s.h->stepSeconds(1);
     EXPECT_NEAR(s.h->object("wheel0").localEuler().z, -70, 1.5);
     s.stage->call("pauseWheels");
@@ -154,7 +154,6 @@ TEST(StageFamily, PausingIdleWheelsOrNoWheelsChangesOnlyTheNoise) {
     Stage s;
     s.stage->call("pauseWheels");
     s.stage->call("resumeWheels");
-    EXPECT_TRUE(s.stage->wheels.empty());
     s.addWheels(1);
     s.stage->call("resumeWheels");  // not paused: nothing to resume
     s.h->stepSeconds(0.5);
