@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The browser build's end-to-end test: builds the web release, serves it on a free local port and
-# plays it in headless Chromium (tests/web/e2e.mjs). Screenshots go to web-build/screenshots.
+# The browser build's tests: builds the web release, packages it twice to see the same files,
+# serves it through nginx (tests/web/nginx.sh, which checks its headers) and plays it in headless
+# Chromium (tests/web/e2e.mjs), then runs the loading test through tools/web/serve.py
+# (tests/web/loading.mjs). Screenshots go to web-build/screenshots.
 # Skips, saying why, only when emscripten or chromium is not installed; any other failure fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -27,6 +29,14 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+# The end-to-end run goes through nginx, configured as docs/web.md ships it; the loading test
+# through serve.py.
+command -v nginx >/dev/null || { echo "web test: nginx is missing (tools/install-deps.sh --web)" >&2; exit 1; }
+nginx_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+rm -rf "$out/nginx"
+trap 'kill "$server" 2>/dev/null || true; [ -f "$out/nginx/nginx.pid" ] && kill "$(cat "$out/nginx/nginx.pid")" 2>/dev/null || true' EXIT
+bash "$root/tests/web/nginx.sh" "$out/site" "$nginx_port" "$out/nginx"
+
 rm -rf "$out/screenshots"
-JF_WEB_URL="http://127.0.0.1:$port/" JF_SCREENSHOTS="$out/screenshots" node "$root/tests/web/e2e.mjs"
+JF_WEB_URL="http://127.0.0.1:$nginx_port/" JF_SCREENSHOTS="$out/screenshots" node "$root/tests/web/e2e.mjs"
 JF_WEB_URL="http://127.0.0.1:$port/" JF_WEB_SITE="$out/site" node "$root/tests/web/loading.mjs"
