@@ -6,6 +6,9 @@
 #include <iostream>
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "backends/sdl/audio.h"
 #include "backends/sdl/frame_clock.h"
@@ -102,6 +105,13 @@ struct Player::Impl {
 
 Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+#ifdef __GLIBC__
+    // Pictures come and go with their scenes. Left to itself glibc serves big
+    // blocks from the heap once one has been freed, and the holes freed
+    // pictures leave there grew the window's memory scene after scene: big
+    // blocks get pages of their own, handed back whole when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // Mouse and touch each count once: neither is turned into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

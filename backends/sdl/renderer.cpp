@@ -207,32 +207,6 @@ void Renderer::drawHand(const engine::GuideHand& hand, engine::Engine& engine, c
     drawItem(item);
 }
 
-const std::vector<std::string>& Renderer::sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene) {
-    auto [it, fresh] = sceneArt_.try_emplace(scene.index);
-    if (!fresh) return it->second;
-    // Every string in the file that names a catalogue image; a file that
-    // cannot be read or does not parse names none (loading it reports the fault).
-    std::string text;
-    try {
-        text = engine::readFile(engine.config().assetsDir / "scenes" / scene.file);
-    } catch (const engine::FileError&) {
-    }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    std::vector<const nlohmann::json*> open{&doc};
-    std::unordered_set<std::string> seen;
-    while (!open.empty()) {
-        const nlohmann::json* j = open.back();
-        open.pop_back();
-        if (j->is_string()) {
-            const std::string& s = j->get_ref<const std::string&>();
-            if (engine.catalogue().image(s) && seen.insert(s).second) it->second.push_back(s);
-        } else if (j->is_structured()) {
-            for (const nlohmann::json& child : *j) open.push_back(&child);
-        }
-    }
-    return it->second;
-}
-
 std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine::SceneListEntry>& list, int coming,
                                                          std::optional<int> shown) {
     auto entry = [&](int i) {
@@ -251,7 +225,37 @@ std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine
     return out;
 }
 
+namespace {
+
+// Every string in a scene file that names a catalogue image; a file that
+// cannot be read or does not parse names none (loading it reports the fault).
+std::vector<std::string> imagesNamedIn(const std::filesystem::path& file, const std::unordered_set<std::string>& images) {
+    std::string text;
+    try {
+        text = engine::readFile(file);
+    } catch (const engine::FileError&) {
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    std::vector<const nlohmann::json*> open{&doc};
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> out;
+    while (!open.empty()) {
+        const nlohmann::json* j = open.back();
+        open.pop_back();
+        if (j->is_string()) {
+            const std::string& s = j->get_ref<const std::string&>();
+            if (images.contains(s) && seen.insert(s).second) out.push_back(s);
+        } else if (j->is_structured()) {
+            for (const nlohmann::json& child : *j) open.push_back(&child);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void Renderer::prepare(engine::Engine& engine) {
+    textures_.settle();
     std::optional<int> index = engine.pendingLoad();
     if (!index && engine.hasScene()) index = engine.scene().index();
     if (!index || index == preparedFor_) return;
@@ -261,15 +265,23 @@ void Renderer::prepare(engine::Engine& engine) {
     // A scene that is not listed does not load: what is shown stays, and so does its art.
     std::vector<const engine::SceneListEntry*> scenes = scenesToKeep(engine.sceneList(), *index, shown);
     if (scenes.empty()) return;
-    std::vector<std::string> names;
-    std::unordered_set<std::string> wanted;
-    for (const engine::SceneListEntry* e : scenes) {
-        if (e->file.empty()) continue;
-        for (const std::string& name : sceneArt(engine, *e))
-            if (wanted.insert(name).second) names.push_back(name);
-    }
-    textures_.keepOnly(wanted);
-    textures_.prefetch(names);
+    std::vector<std::pair<int, std::filesystem::path>> files;
+    for (const engine::SceneListEntry* e : scenes)
+        if (!e->file.empty()) files.emplace_back(e->index, engine.config().assetsDir / "scenes" / e->file);
+    // The plan may run after this engine is gone: it takes what it needs along.
+    std::unordered_set<std::string> images;
+    for (const auto& [name, info] : engine.catalogue().images()) images.insert(name);
+    textures_.plan([files, images = std::move(images), art = sceneArt_] {
+        std::vector<std::string> names;
+        std::unordered_set<std::string> wanted;
+        for (const auto& [index, file] : files) {
+            auto [it, fresh] = art->try_emplace(index);
+            if (fresh) it->second = imagesNamedIn(file, images);
+            for (const std::string& name : it->second)
+                if (wanted.insert(name).second) names.push_back(name);
+        }
+        return names;
+    });
 }
 
 void Renderer::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +55,9 @@ public:
     // A window's surface is a new one after a resize.
     void setTarget(SDL_Surface* target);
 
-    // Has the art of scenesToKeep read ahead on a worker thread, and lets go
-    // of the rest. drawFrame calls it; calling it before the first frame
+    // Has the art of scenesToKeep read ahead on a worker thread (the scene
+    // files read for the names too), and lets go of the rest once that is
+    // worked out. drawFrame calls it; calling it before the first frame
     // starts the reading early.
     void prepare(engine::Engine& engine);
     void drawFrame(engine::Engine& engine);
@@ -85,9 +87,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     pixman_image_t* canvas_ = nullptr;
-    // Catalogue images a scene file names, by scene index.
-    const std::vector<std::string>& sceneArt(engine::Engine& engine, const engine::SceneListEntry& scene);
+    // Catalogue images a scene file names, by scene index; read off the frame.
+    using SceneArt = std::map<int, std::vector<std::string>>;
 
+    // Shared with the plans on the worker, which may outlive this.
+    std::shared_ptr<SceneArt> sceneArt_ = std::make_shared<SceneArt>();
     Textures textures_;
     const void* drawnScene_ = nullptr;
     double sceneShownAt_ = -1;  // when a scene change was first drawn; -1: none yet
@@ -99,7 +103,6 @@ private:
     bool lastFrameKept_ = false;
     const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
     std::optional<int> preparedFor_;
-    std::map<int, std::vector<std::string>> sceneArt_;
 };
 
 }  // namespace player

@@ -14,21 +14,30 @@
 
 namespace player {
 
-std::optional<Pixels> readImage(const std::filesystem::path& file, std::string& error) {
+namespace {
+
+// RGBA from a PNG, for stbi_image_free; null with `error` set on failure.
+unsigned char* loadRgba(const std::filesystem::path& file, int& w, int& h, std::string& error) {
     std::string bytes;
     try {
         bytes = engine::readFile(file);
     } catch (const engine::FileError& e) {
         error = e.reason;
-        return std::nullopt;
+        return nullptr;
     }
-    int w = 0, h = 0, channels = 0;
+    int channels = 0;
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
                                                 &h, &channels, 4);
-    if (!data) {
-        error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
+    if (!data) error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
+    return data;
+}
+
+}  // namespace
+
+std::optional<Pixels> readImage(const std::filesystem::path& file, std::string& error) {
+    int w = 0, h = 0;
+    unsigned char* data = loadRgba(file, w, h, error);
+    if (!data) return std::nullopt;
     Pixels p{w, h, std::vector<unsigned char>(data, data + std::size_t(w) * h * 4), true};
     stbi_image_free(data);
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
@@ -61,20 +70,17 @@ Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporte
       artDir_(std::move(artDir)),
       report_(std::move(report)) {}
 
-Textures::~Textures() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    for (auto& [name, d] : decoded_) release(d.entry);
-    clear();
-    if (placeholder_) release(*placeholder_);
-}
-
 #ifndef __EMSCRIPTEN__
 namespace {
+
+std::uint32_t* newPixels(int w, int h) { return static_cast<std::uint32_t*>(std::malloc(std::size_t(w) * h * 4)); }
+
+pixman_image_t* imageOver(std::uint32_t* bits, pixman_format_code_t format, int w, int h) {
+    if (!bits) return nullptr;
+    pixman_image_t* image = pixman_image_create_bits(format, w, h, bits, w * 4);
+    if (!image) std::free(bits);
+    return image;
+}
 
 void freeImage(pixman_image_t* image) {
     if (!image) return;
@@ -83,29 +89,63 @@ void freeImage(pixman_image_t* image) {
     std::free(bits);
 }
 
+// pixman blends premultiplied colour; an opaque image is a plain copy.
+pixman_image_t* premultipliedImage(const unsigned char* rgba, int w, int h, bool& opaque) {
+    std::uint32_t* bits = newPixels(w, h);
+    if (!bits) return nullptr;
+    opaque = true;
+    const unsigned char* p = rgba;
+    for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i, p += 4) {
+        unsigned a = p[3];
+        auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+        bits[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+        opaque = opaque && a == 255;
+    }
+    return imageOver(bits, opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h);
+}
+
 pixman_image_t* mirrorOf(pixman_image_t* image, bool h, bool v) {
     int w = pixman_image_get_width(image), ht = pixman_image_get_height(image);
-    auto* bits = static_cast<std::uint32_t*>(std::malloc(std::size_t(w) * ht * 4));
-    if (!bits) return nullptr;
-    pixman_image_t* out = pixman_image_create_bits(pixman_image_get_format(image), w, ht, bits, w * 4);
-    if (!out) {
-        std::free(bits);
+    pixman_format_code_t format = pixman_image_get_format(image);
+    pixman_image_t* out = imageOver(newPixels(w, ht), format, w, ht);
+    // Read through an image of its own over the same pixels: the one drawn
+    // from keeps its transform, and may be drawn meanwhile.
+    pixman_image_t* from = pixman_image_create_bits(format, w, ht, pixman_image_get_data(image), pixman_image_get_stride(image));
+    if (!out || !from) {
+        if (from) pixman_image_unref(from);
+        freeImage(out);
         return nullptr;
     }
     // Pixel centres map onto pixel centres: an exact copy, back to front.
     pixman_transform_t t{{{h ? -pixman_fixed_1 : pixman_fixed_1, 0, h ? pixman_int_to_fixed(w) : 0},
                           {0, v ? -pixman_fixed_1 : pixman_fixed_1, v ? pixman_int_to_fixed(ht) : 0},
                           {0, 0, pixman_fixed_1}}};
-    pixman_image_set_transform(image, &t);
-    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
-    pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, out, 0, 0, 0, 0, 0, 0, w, ht);
-    pixman_image_set_transform(image, nullptr);
+    pixman_image_set_transform(from, &t);
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, out, 0, 0, 0, 0, 0, 0, w, ht);
+    pixman_image_unref(from);
     return out;
 }
 
 }  // namespace
 #endif
+
+Textures::~Textures() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (Job& job : queue_)
+        if (job.kind == Job::Kind::LetGo) release(job.entry);
+    for (auto& [name, d] : decoded_) release(d.entry);
+#ifndef __EMSCRIPTEN__
+    for (auto& [name, mirror] : mirrorsMade_) freeImage(mirror);
+#endif
+    for (auto& [name, e] : byName_)
+        if (!e.placeholder) release(e);
+    if (placeholder_) release(*placeholder_);
+}
 
 void Textures::release(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
@@ -122,17 +162,7 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
     int w = pixels.width, h = pixels.height;
 #ifndef __EMSCRIPTEN__
     if (!renderer_) {
-        // pixman blends premultiplied colour; an opaque image is a plain copy.
-        auto* bits = static_cast<std::uint32_t*>(std::malloc(std::size_t(w) * h * 4));
-        if (!bits) return e;
-        const unsigned char* p = pixels.rgba.data();
-        for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i, p += 4) {
-            unsigned a = p[3];
-            auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-            bits[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
-        }
-        e.image = pixman_image_create_bits(pixels.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, bits, w * 4);
-        if (!e.image) std::free(bits);
+        e.image = premultipliedImage(pixels.rgba.data(), w, h, e.opaque);
         return e;
     }
 #endif
@@ -152,13 +182,63 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
 
 Textures::Decoded Textures::decode(const std::string& name) const {
     Decoded d;
-    d.pixels = readImage(artDir_ / (name + ".png"), d.error);
-    // Painting needs no SDL: the worker finishes the image too.
-    if (d.pixels && !renderer_) {
-        d.entry = upload(*d.pixels);
-        d.pixels.reset();
+#ifndef __EMSCRIPTEN__
+    if (!renderer_) {
+        // Painting needs no SDL: the worker finishes the image too, straight
+        // from the decoder's pixels (no copy of a big picture in between).
+        int w = 0, h = 0;
+        unsigned char* rgba = loadRgba(artDir_ / (name + ".png"), w, h, d.error);
+        if (!rgba) return d;
+        d.entry.image = premultipliedImage(rgba, w, h, d.entry.opaque);
+        stbi_image_free(rgba);
+        return d;
     }
+#endif
+    d.pixels = readImage(artDir_ / (name + ".png"), d.error);
     return d;
+}
+
+namespace {
+std::string mirrorKey(const std::string& name, int which) { return name + '/' + char('0' + which); }
+}  // namespace
+
+void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
+    switch (job.kind) {
+        case Job::Kind::Read: {
+            busy_ = job.name;
+            lock.unlock();
+            Decoded d = decode(job.name);
+            lock.lock();
+            decoded_.insert_or_assign(job.name, std::move(d));
+            busy_.clear();
+            break;
+        }
+        case Job::Kind::Mirror: {
+            lock.unlock();
+#ifndef __EMSCRIPTEN__
+            pixman_image_t* m = mirrorOf(job.source, job.mirror != 1, job.mirror != 0);
+#else
+            pixman_image_t* m = nullptr;
+#endif
+            lock.lock();
+            if (m) mirrorsMade_.emplace(mirrorKey(job.name, job.mirror), m);
+            break;
+        }
+        case Job::Kind::LetGo:
+            lock.unlock();
+            release(job.entry);
+            lock.lock();
+            break;
+        case Job::Kind::Plan: {
+            lock.unlock();
+            std::vector<std::string> names = job.plan();
+            lock.lock();
+            // The reads wait for the frame to let go of what is not wanted
+            // (settle), so that the old pictures are gone before the new arrive.
+            planned_ = std::move(names);
+            break;
+        }
+    }
 }
 
 void Textures::work() {
@@ -166,56 +246,105 @@ void Textures::work() {
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        busy_ = queue_.front();
+        Job job = std::move(queue_.front());
         queue_.pop_front();
-        lock.unlock();
-        Decoded d = decode(busy_);
-        lock.lock();
-        decoded_.insert_or_assign(busy_, std::move(d));
-        busy_.clear();
+        running_ = true;
+        run(job, lock);
+        running_ = false;
         changed_.notify_all();
     }
 }
 
-void Textures::prefetch(const std::vector<std::string>& names) {
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: its images are read at first use.
-    (void)names;
-    return;
-#endif
-    {
-        std::lock_guard lock(mutex_);
-        for (const std::string& name : names) {
-            if (byName_.contains(name) || decoded_.contains(name) || busy_ == name ||
-                std::find(queue_.begin(), queue_.end(), name) != queue_.end())
-                continue;
-            queue_.push_back(name);
-        }
-        if (queue_.empty()) return;
-    }
+void Textures::waitIdle() {
+    std::unique_lock lock(mutex_);
+    if (worker_.joinable()) changed_.wait(lock, [this] { return queue_.empty() && !running_; });
+}
+
+void Textures::queue(Job job) {
+    queue_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     changed_.notify_all();
 }
 
-void Textures::keepOnly(const std::unordered_set<std::string>& names) {
-    for (auto it = byName_.begin(); it != byName_.end();) {
-        if (names.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        if (!it->second.placeholder) release(it->second);
-        it = byName_.erase(it);
-    }
-    std::lock_guard lock(mutex_);
-    std::erase_if(queue_, [&](const std::string& n) { return !names.contains(n); });
+bool Textures::queuedRead(const std::string& name) const {
+    return busy_ == name || std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) {
+               return j.kind == Job::Kind::Read && j.name == name;
+           });
+}
+
+void Textures::letGo(Entry e) {
+    if (e.placeholder) return;
+    // Handing the pages back takes a while for a big picture: not in the
+    // frame where there is a worker. An SDL texture goes on its renderer's thread.
+    if (kHasWorker && !e.texture) return queue({Job::Kind::LetGo, {}, 0, nullptr, e});
+    release(e);
+}
+
+void Textures::dropUnwanted(const std::unordered_set<std::string>& names) {
+    std::erase_if(queue_, [&](const Job& j) {
+        return (j.kind == Job::Kind::Read || j.kind == Job::Kind::Mirror) && !names.contains(j.name);
+    });
     for (auto it = decoded_.begin(); it != decoded_.end();) {
         if (names.contains(it->first)) {
             ++it;
             continue;
         }
-        release(it->second.entry);
+        letGo(it->second.entry);
         it = decoded_.erase(it);
     }
+#ifndef __EMSCRIPTEN__
+    for (auto it = mirrorsMade_.begin(); it != mirrorsMade_.end();) {
+        if (names.contains(it->first.substr(0, it->first.size() - 2))) {
+            ++it;
+            continue;
+        }
+        Entry e;
+        e.image = it->second;
+        letGo(e);
+        it = mirrorsMade_.erase(it);
+    }
+#endif
+}
+
+void Textures::prefetch(const std::vector<std::string>& names) {
+    if (!kHasWorker) return;
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : names)
+        if (!byName_.contains(name) && !decoded_.contains(name) && !queuedRead(name)) queue({Job::Kind::Read, name});
+}
+
+void Textures::keepOnly(const std::unordered_set<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    for (auto it = byName_.begin(); it != byName_.end();) {
+        if (names.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        letGo(it->second);
+        it = byName_.erase(it);
+    }
+    dropUnwanted(names);
+}
+
+void Textures::plan(Plan wanted) {
+    if (!kHasWorker) {
+        std::vector<std::string> names = wanted();
+        return keepOnly({names.begin(), names.end()});
+    }
+    std::lock_guard lock(mutex_);
+    queue({Job::Kind::Plan, {}, 0, nullptr, {}, std::move(wanted)});
+}
+
+void Textures::settle() {
+    std::optional<std::vector<std::string>> names;
+    {
+        std::lock_guard lock(mutex_);
+        if (!planned_) return;
+        names = std::move(planned_);
+        planned_.reset();
+    }
+    keepOnly({names->begin(), names->end()});
+    prefetch(*names);
 }
 
 Textures::Entry& Textures::entry(std::string_view name) {
@@ -225,7 +354,9 @@ Textures::Entry& Textures::entry(std::string_view name) {
     {
         // Ahead on the worker: take it when done, or read it here if the worker has not begun.
         std::unique_lock lock(mutex_);
-        if (auto q = std::find(queue_.begin(), queue_.end(), key); q != queue_.end()) {
+        if (auto q = std::find_if(queue_.begin(), queue_.end(),
+                                  [&](const Job& j) { return j.kind == Job::Kind::Read && j.name == key; });
+            q != queue_.end()) {
             queue_.erase(q);
         } else {
             changed_.wait(lock, [&] { return busy_ != key; });
@@ -264,8 +395,18 @@ pixman_image_t* Textures::mirrored(std::string_view name, bool h, bool v) {
     Entry& e = entry(name);
 #ifndef __EMSCRIPTEN__
     if (e.image && !e.placeholder && (h || v)) {
-        pixman_image_t*& m = e.mirrors[h && v ? 2 : h ? 0 : 1];
-        if (!m) m = mirrorOf(e.image, h, v);
+        int which = h && v ? 2 : h ? 0 : 1;
+        pixman_image_t*& m = e.mirrors[which];
+        if (m) return m;
+        std::lock_guard lock(mutex_);
+        std::string key = mirrorKey(std::string(name), which);
+        if (auto it = mirrorsMade_.find(key); it != mirrorsMade_.end()) {
+            m = it->second;
+            mirrorsMade_.erase(it);
+        } else if (kHasWorker && !e.mirrorAsked[which]) {
+            e.mirrorAsked[which] = true;
+            queue({Job::Kind::Mirror, std::string(name), which, e.image});
+        }
         return m;
     }
 #endif
@@ -275,8 +416,8 @@ pixman_image_t* Textures::mirrored(std::string_view name, bool h, bool v) {
 bool Textures::opaque(std::string_view name) { return entry(name).opaque; }
 
 void Textures::clear() {
-    for (auto& [name, e] : byName_)
-        if (!e.placeholder) release(e);
+    std::lock_guard lock(mutex_);
+    for (auto& [name, e] : byName_) letGo(e);
     byName_.clear();
 }
 

@@ -48,6 +48,8 @@ Pixels checker(int cells = 8);
 class Textures {
 public:
     using Reporter = std::function<void(const std::string&)>;
+    // Names of the images wanted from now on; worked out off the frame (it may read files).
+    using Plan = std::function<std::vector<std::string>()>;
     // Opaque images are kept in `targetFormat` (the window's SDL_PIXELFORMAT_*)
     // so that drawing them is a plain copy; unknown (0) keeps them as ARGB.
     Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report, std::uint32_t targetFormat = 0);
@@ -55,12 +57,21 @@ public:
     Textures(const Textures&) = delete;
     Textures& operator=(const Textures&) = delete;
 
+    // The browser build has no threads: there a plan is worked out at once
+    // and images are read at their first use. The work ahead is queued in
+    // small pieces (Job), so a build without the worker could take one a frame.
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kHasWorker = false;
+#else
+    static constexpr bool kHasWorker = true;
+#endif
+
     SDL_Texture* get(std::string_view name);
     pixman_image_t* image(std::string_view name);
-    // The image mirrored left-right (h), top-bottom (v) or both, made on first
-    // use and kept with it: drawn the right way round, a mirrored sprite takes
-    // pixman's fast scaling paths, which a negative scale would miss. Null
-    // for a placeholder or when no copy can be made: mirror it while drawing.
+    // The image mirrored left-right (h), top-bottom (v) or both: drawn the
+    // right way round, a mirrored sprite takes pixman's fast scaling paths,
+    // which a negative scale would miss. The copy is made ahead, off the
+    // frame; null until it is there (and for a placeholder): mirror it while drawing.
     pixman_image_t* mirrored(std::string_view name, bool h, bool v);
     // Every pixel of the image is opaque.
     bool opaque(std::string_view name);
@@ -68,10 +79,17 @@ public:
     // Lets go of every texture (a new scene needs other pictures); they are
     // read again at their next use. A broken image is still reported only once.
     void clear();
-    // Reads these images on the worker thread, in this order, ahead of their first use.
+    // Reads these images ahead of their first use, in this order.
     void prefetch(const std::vector<std::string>& names);
     // Lets go of every image not named, read or being read; keeps the rest.
     void keepOnly(const std::unordered_set<std::string>& names);
+    // Off the frame: works out the images wanted; once settle() has taken
+    // the plan up, the rest are let go, then those not read yet are read, in order.
+    void plan(Plan wanted);
+    // Takes up a finished plan: what it does not want is let go. Cheap; once a frame.
+    void settle();
+    // Waits until the work ahead is done.
+    void waitIdle();
     std::size_t loaded() const { return byName_.size(); }
 
 private:
@@ -81,6 +99,7 @@ private:
         bool opaque = true;
         bool placeholder = false;
         pixman_image_t* mirrors[3] = {};  // h, v, both
+        bool mirrorAsked[3] = {};
     };
     // What the worker hands over: pixels for an SDL renderer to upload on
     // its own thread, or the finished image when painting.
@@ -89,10 +108,25 @@ private:
         Entry entry;
         std::string error;
     };
+    // One piece of the work ahead.
+    struct Job {
+        enum class Kind { Read, Mirror, LetGo, Plan } kind;
+        std::string name;
+        int mirror = 0;                    // Mirror: which (see Entry::mirrors)
+        pixman_image_t* source = nullptr;  // Mirror: the image copied
+        Entry entry;                       // LetGo
+        Textures::Plan plan;
+    };
     Entry& entry(std::string_view name);
     Decoded decode(const std::string& name) const;
     Entry upload(const Pixels& pixels) const;
     void release(Entry& e);
+    // With the lock held.
+    void queue(Job job);
+    bool queuedRead(const std::string& name) const;
+    void letGo(Entry e);
+    void dropUnwanted(const std::unordered_set<std::string>& names);
+    void run(Job& job, std::unique_lock<std::mutex>& lock);
     void work();
 
     SDL_Renderer* renderer_;
@@ -105,9 +139,12 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> queue_;  // waiting for the worker
+    std::deque<Job> queue_;          // waiting for the worker
     std::string busy_;               // being read by the worker
     std::unordered_map<std::string, Decoded> decoded_;
+    std::unordered_map<std::string, pixman_image_t*> mirrorsMade_;  // name + '/' + which
+    std::optional<std::vector<std::string>> planned_;               // a finished plan's images
+    bool running_ = false;  // the worker is on a job
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -287,6 +287,8 @@ TEST_P(SoftwarePixels, FlipXMirrorsTheImage) {
     EXPECT_EQ(rgb(62, 8), 0xFF0000u);
 }
 
+// Drawn before its mirrored copy is made (that is done off the frame) and
+// after, a mirrored sprite is the same picture.
 TEST_P(SoftwarePixels, MirroredEitherWayAtItsOwnSizeOrScaled) {
     struct Case {
         const char* name;
@@ -299,9 +301,11 @@ TEST_P(SoftwarePixels, MirroredEitherWayAtItsOwnSizeOrScaled) {
         {"upside down", false, true, 0, 1},
         {"both ways", true, true, 1, 1},
     };
-    for (int size : {1, 4}) {
+    for (auto [size, copied] : {std::pair{1, false}, std::pair{4, false}, std::pair{1, true}, std::pair{4, true}}) {
+        if (copied) renderer_.textures().waitIdle();
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (size == 1 ? ", own size" : ", scaled"));
+            SCOPED_TRACE(std::string(c.name) + (size == 1 ? ", own size" : ", scaled") +
+                         (copied ? ", from the copy" : ", before the copy"));
             clear();
             int w = 8 * size, h = 4 * size;
             player::DrawItem quad = item("corner", {{4, 4}, {float(4 + w), float(4 + h)}}, engine::kShown, c.h);
@@ -427,7 +431,7 @@ TEST_P(SoftwarePixels, ANewSceneComesUpUnderTheOldOnesFadingLastFrame) {
 }
 
 // Images read ahead on the worker are the same as those read at first use;
-// letting go keeps only what is named.
+// letting go keeps only what is named, or what a plan names.
 TEST_P(SoftwarePixels, ReadAheadThenLetGo) {
     clear();
     renderer_.textures().prefetch({"halves", "white", "broken"});
@@ -447,6 +451,14 @@ TEST_P(SoftwarePixels, ReadAheadThenLetGo) {
     renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
     EXPECT_EQ(rgb(2, 8), 0xFF0000u);
     EXPECT_EQ(reports_.size(), 1u);
+    // A plan is worked out off the frame; what it leaves out goes once the frame takes it up.
+    renderer_.textures().plan([] { return std::vector<std::string>{"halves"}; });
+    renderer_.textures().waitIdle();
+    EXPECT_EQ(renderer_.textures().loaded(), 2u);
+    renderer_.textures().settle();
+    EXPECT_EQ(renderer_.textures().loaded(), 1u);
+    renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
+    EXPECT_EQ(rgb(2, 8), 0xFF0000u);
 }
 
 // Whose art the window keeps, over the game's own scene list: the scene
