@@ -1,16 +1,19 @@
-// Player benchmarks (docs/benchmarks.md):
+// Player benchmarks (docs/benchmarks.md), each against a fair floor: the bare
+// SDL2 program bare_floor, with no engine and no game code, drawing what is
+// on screen with the game's own rasteriser (pixman) into the same target.
 //   - real play: the autoplay player plays the whole game; every frame's update
-//     and render (SDL's software renderer, a 1280x720 surface of the window's
-//     format) is timed, and every frame's sprites and card rectangles are
-//     written to a sprite list that the bare SDL program bare_floor (the fair
-//     floor) draws and times; per scene, mean and p95 and their ratio;
-//   - exec to the first presented frame in a window, the game's and the
-//     bare floor's (an empty frame, and the game's first frame);
+//     and render (into a 1280x720 surface of the window's format) is timed, and
+//     what every frame shows is described, from the scene itself, in a sprite
+//     list that the floor draws and times; per scene, scene changes included;
+//   - the same pictures: a frame of each scene drawn by both, compared;
+//   - a whole game in the window, one fixed step a frame: every frame's time;
+//     peak resident memory, pass by pass, against the floor holding the
+//     images of the scene shown and of the next;
+//   - exec to the first presented frame, against the floor opening the same window;
 //   - CPU of a window playing, the game's and the floor's;
-//   - peak resident memory of a window playing every scene;
 //   - the size of the built assets.
 //
-//   render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T]
+//   render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T] [--passes P]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +26,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -55,48 +60,159 @@ struct FrameTimes {
     double update = 0, render = 0, floor = 0;
 };
 
-Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+int channel(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-// One frame of the sprite list, in the lines bare_floor reads.
-void writeFrame(std::ostream& out, engine::Engine& engine, const player::ScreenMapping& map) {
-    out << "frame\n";
-    for (const player::DrawItem& item : player::buildDrawList(engine.scene(), engine.catalogue(), map)) {
-        player::Placement p = player::placement(item);
-        out << "sprite " << item.image << ".png " << p.x << ' ' << p.y << ' ' << p.w << ' ' << p.h << ' ' << p.angle
-            << ' ' << int(channel(item.colour.r)) << ' ' << int(channel(item.colour.g)) << ' '
-            << int(channel(item.colour.b)) << ' ' << int(channel(item.colour.a)) << ' ' << p.flipH << ' ' << p.flipV
-            << '\n';
-    }
-    for (const player::Fill& f : player::cardFills(engine.overlays(), engine.runTime(), map.width(), map.height())) {
-        if (!f.image.empty()) {
-            long x = std::lround(f.x), y = std::lround(f.y);
-            out << "sprite " << f.image << ".png " << x << ' ' << y << ' ' << std::lround(f.x + f.w) - x << ' '
-                << std::lround(f.y + f.h) - y << " 0 255 255 255 255 0 0\n";
-            continue;
+// What a frame shows, described from the scene itself, not by the player's
+// draw list: every visible sprite, particle and UI image, back to front
+// (sprites by draw order, then creation; an emitter's particles just above
+// its sprite; UI images on top), where it lands on screen, turned, tinted and
+// faded as it is; the idle hint's hand; then the old scene's last frame
+// fading out over a new scene's first frames, and the platform cards.
+class FrameWriter {
+public:
+    explicit FrameWriter(std::ostream& out) : out_(out) {}
+
+    void write(engine::Engine& engine) {
+        engine::Scene& scene = engine.scene();
+        if (scene.index() != scene_) {
+            out_ << "scene " << scene.index() << '\n';
+            if (scene_ >= 0) shownAt_ = engine.runTime();
+            scene_ = scene.index();
         }
-        out << "fill " << f.x << ' ' << f.y << ' ' << f.w << ' ' << f.h << ' ' << int(f.rgba[0]) << ' '
-            << int(f.rgba[1]) << ' ' << int(f.rgba[2]) << ' ' << int(f.rgba[3]) << '\n';
+        out_ << "frame\n";
+        view_ = engine.camera().view();
+        struct Shown {
+            double order;
+            std::uint64_t serial;
+            int sub;
+            std::string line;
+        };
+        std::vector<Shown> sprites, ui;
+        double top = 0;
+        for (engine::Object* o : scene.objects())
+            if (o->sprite()) top = std::max(top, double(o->sprite()->order()) + 1);
+        for (engine::Object* o : scene.objects()) {
+            if (!o->activeInHierarchy()) continue;
+            const engine::Sprite* sprite = o->sprite();
+            if (sprite && sprite->colour().a > 0)
+                sprites.push_back({double(sprite->order()), o->serial(), 0,
+                                   quad(*o, sprite->image(), sprite->flipX(), sprite->colour())});
+            if (const engine::Particles* p = o->particles()) {
+                const engine::ImageInfo* img = engine.catalogue().image(p->def().image);
+                float aspect = img && img->size.x > 0 ? img->size.y / img->size.x : 1;
+                int sub = 0;
+                for (const engine::Particle& particle : p->live()) {
+                    float side = p->sizeAt(particle);
+                    sprites.push_back({sprite ? sprite->order() + 0.5 : top, o->serial(), ++sub,
+                                       box(p->def().image, particle.position, {side, side * aspect}, 0, false, false,
+                                           p->colourAt(particle))});
+                }
+            }
+            if (const engine::UiImage* image = o->image(); image && image->enabled()) {
+                const engine::ImageInfo* img = engine.catalogue().image(image->image());
+                ui.push_back({0, o->serial(), 0,
+                              quad(*o, img ? *img : engine::ImageInfo{image->image()}, false, engine::kShown)});
+            }
+        }
+        auto byOrder = [](const Shown& a, const Shown& b) {
+            return std::tie(a.order, a.serial, a.sub) < std::tie(b.order, b.serial, b.sub);
+        };
+        std::stable_sort(sprites.begin(), sprites.end(), byOrder);
+        std::stable_sort(ui.begin(), ui.end(), byOrder);
+        for (const auto* list : {&sprites, &ui})
+            for (const Shown& shown : *list) out_ << shown.line;
+        if (const auto& hand = engine.guide().hand()) {
+            const engine::ImageInfo* img = engine.catalogue().image(engine::Guide::kImage);
+            engine::Vec2 size = img ? img->size * (1 - 0.12f * std::clamp(hand->pressed, 0.0f, 1.0f)) : engine::Vec2{};
+            engine::Vec2 tip{engine::Guide::kTip.x * size.x, engine::Guide::kTip.y * size.y};
+            if (img)
+                out_ << box(engine::Guide::kImage, hand->at - tip + size * 0.5f, size, 0, false, false,
+                            {1, 1, 1, std::clamp(hand->alpha, 0.0f, 1.0f)});
+        }
+        double since = engine.runTime() - shownAt_;
+        if (shownAt_ >= 0 && since < player::Renderer::kSceneFade)
+            out_ << "lastframe " << std::lround(255 * (1 - since / player::Renderer::kSceneFade)) << '\n';
+        for (const player::Fill& f :
+             player::cardFills(engine.overlays(), engine.runTime(), engine::kNativeWidth, engine::kNativeHeight)) {
+            if (!f.image.empty()) {
+                long x = std::lround(f.x), y = std::lround(f.y);
+                out_ << "sprite " << f.image << ".png " << x << ' ' << y << ' ' << std::lround(f.x + f.w) - x << ' '
+                     << std::lround(f.y + f.h) - y << " 0 255 255 255 255 0 0\n";
+                continue;
+            }
+            out_ << "fill " << f.x << ' ' << f.y << ' ' << f.w << ' ' << f.h << ' ' << int(f.rgba[0]) << ' '
+                 << int(f.rgba[1]) << ' ' << int(f.rgba[2]) << ' ' << int(f.rgba[3]) << '\n';
+        }
     }
-}
+
+private:
+    engine::Vec2 toScreen(engine::Vec2 w) const {
+        engine::Vec2 size = view_.size();
+        return {(w.x - view_.min.x) * engine::kNativeWidth / size.x, (view_.max.y - w.y) * engine::kNativeHeight / size.y};
+    }
+
+    // An image at an object's transform: its box about the pivot (mirrored about it by flipX).
+    std::string quad(const engine::Object& o, const engine::ImageInfo& img, bool flipX, engine::Colour colour) const {
+        float px = flipX ? 1 - img.pivot.x : img.pivot.x;
+        engine::Vec2 centre = o.localToWorld({(0.5f - px) * img.size.x, (0.5f - img.pivot.y) * img.size.y});
+        engine::Vec3 scale = o.worldScale();
+        return box(img.name, centre, {img.size.x * std::abs(scale.x), img.size.y * std::abs(scale.y)}, -o.euler().z,
+                   (scale.x < 0) != flipX, scale.y < 0, colour);
+    }
+
+    // A box of `size` world units about `centre`, turned `angle` degrees clockwise on screen.
+    std::string box(const std::string& image, engine::Vec2 centre, engine::Vec2 size, double angle, bool flipH,
+                    bool flipV, engine::Colour c) const {
+        engine::Vec2 at = toScreen(centre);
+        double w = size.x * engine::kNativeWidth / view_.size().x, h = size.y * engine::kNativeHeight / view_.size().y;
+        angle = std::remainder(angle, 360.0);
+        // Half a turn of an upright box is a mirror both ways; a turned one mirrors left-right only.
+        if (std::abs(std::abs(angle) - 180) < 0.01) angle = 0, flipH = !flipH, flipV = !flipV;
+        if (std::abs(angle) < 0.01) angle = 0;
+        if (angle != 0 && flipV) flipH = !flipH, flipV = false, angle = std::remainder(angle + 180, 360.0);
+        std::ostringstream line;
+        line << "sprite " << image << ".png ";
+        if (angle == 0) {
+            long iw = std::lround(w), ih = std::lround(h);
+            line << std::lround(at.x - double(iw) / 2) << ' ' << std::lround(at.y - double(ih) / 2) << ' ' << iw << ' ' << ih;
+        } else {
+            line << at.x - w / 2 << ' ' << at.y - h / 2 << ' ' << w << ' ' << h;
+        }
+        line << ' ' << angle << ' ' << channel(c.r) << ' ' << channel(c.g) << ' ' << channel(c.b) << ' '
+             << channel(c.a) << ' ' << flipH << ' ' << flipV << '\n';
+        return line.str();
+    }
+
+    std::ostream& out_;
+    engine::Rect view_;
+    int scene_ = -1;
+    double shownAt_ = -1;
+};
 
 // The autoplay player plays from scene 0 through the closing scene until it
 // leaves for the menu (or `maxFrames`), one fixed step and one drawn frame at
 // a time, as in the window.
+// With a list, also writes the game's own picture of each scene's frame
+// kPictureFrame as `pictures` + index + ".png", and notes the indices.
+constexpr int kPictureFrame = 90;  // the scene's fade long over
+
 std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::ostream* list,
-                                 std::map<int, std::string>& scripts) {
+                                 std::map<int, std::string>& scripts, const std::string& pictures,
+                                 std::vector<long>& pictured) {
     app::Options options = base;
     options.scene = 0;
     headless::HeadlessPlatform platform;
     app::Session session(options, platform, {});
     engine::Engine& engine = session.engine();
-    // The autoplay player reads the recorded events to see where the game ends.
     app::Autoplay autoplay(engine, 2);
     player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight, kWindowFormat);
     player::Renderer renderer(target.surface(), engine.config().assetsDir / "art", nullptr);
     if (list) *list << "art " << (engine.config().assetsDir / "art").string() << "\ntarget " << engine::kNativeWidth
                     << ' ' << engine::kNativeHeight << '\n';
+    std::optional<FrameWriter> writer;
+    if (list) writer.emplace(*list);
     std::vector<FrameTimes> frames;
-    int lastScene = -1;
+    int lastScene = -1, inScene = 0;
     bool changed = false;
     for (long i = 0; i < maxFrames && !autoplay.finished() && !autoplay.stuck(); ++i) {
         FrameTimes f;
@@ -113,10 +229,16 @@ std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::
         f.card = engine.overlays().blocking();
         f.change = f.scene != lastScene || changed;
         changed = f.scene != lastScene;
+        inScene = changed ? 0 : inScene + 1;
         lastScene = f.scene;
         scripts.emplace(f.scene, engine.scene().scriptName());
+        if (writer) {
+            writer->write(engine);
+            std::string error;
+            if (inScene == kPictureFrame && target.writePng(pictures + std::to_string(frames.size()) + ".png", error))
+                pictured.push_back(long(frames.size()));
+        }
         frames.push_back(f);
-        if (list) writeFrame(*list, engine, player::mappingFor(engine, target.renderer()));
     }
     return frames;
 }
@@ -163,8 +285,10 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     return run;
 }
 
-std::vector<double> floorTimes(const std::string& listFile) {
-    ChildRun run = runChild(JF_BARE_FLOOR, {"--list", listFile});
+std::vector<double> floorTimes(const std::string& listFile, const std::vector<std::string>& pictures = {}) {
+    std::vector<std::string> args{"--list", listFile};
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    ChildRun run = runChild(JF_BARE_FLOOR, args);
     std::vector<double> out;
     if (!run.ok) return out;
     std::size_t at = 0;
@@ -183,17 +307,15 @@ double mean(const std::vector<double>& v) {
     return v.empty() ? 0 : sum / double(v.size());
 }
 
-double p95(std::vector<double> v) {
+double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * 0.95))];
+    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * q))];
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double p95(const std::vector<double>& v) { return percentile(v, 0.95); }
+double median(const std::vector<double>& v) { return percentile(v, 0.5); }
+double lowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 struct Row {
     std::string label;
@@ -212,11 +334,11 @@ struct Row {
     }
 };
 
-long peakKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+long residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Child: a real window; reports on stdout when the first frame of scene 0 is shown.
@@ -246,21 +368,46 @@ int childPlayWindow(app::Options options, double seconds) {
     return 0;
 }
 
-// Child: plays every built scene for a while in a window, then reports its peak memory.
-int childPlay(const app::Options& options, int framesPerScene) {
+// Child: the autoplay player plays `passes` whole games in a window, one
+// fixed step a frame. Prints each pass's peak resident memory (kB; a pass
+// ends where the closing scene is reached), then every frame's time (ms).
+int childWholeGame(app::Options options, int passes) {
+    options.autoplay = true;
+    options.passes = passes;
     player::Player p(app::windowGame(options));
     if (!p.ready()) return 1;
+    p.setFastForward(true);
     engine::Engine& engine = p.engine();
-    std::vector<int> scenes;
-    for (const engine::SceneListEntry& e : engine.sceneList())
-        if (!e.file.empty()) scenes.push_back(e.index);
-    for (int index : scenes) {
-        engine.requestLoad(index);
-        for (int i = 0; i < framesPerScene; ++i)
-            if (!p.frame()) return 1;
+    std::vector<long> peaks{0};
+    std::vector<double> times;
+    int last = -1;
+    const long kLimit = 60L * 3600 * passes;
+    for (long i = 0, after = -1; i < kLimit && after != 0; ++i, after -= after > 0) {
+        auto t0 = Clock::now();
+        if (!p.frame()) return 1;
+        times.push_back(msSince(t0));
+        peaks.back() = std::max(peaks.back(), residentKilobytes());
+        int scene = engine.hasScene() ? engine.scene().index() : -1;
+        if (scene == app::Autoplay::kClosingScene && last != scene) {
+            if (int(peaks.size()) == passes) after = 600;  // the closing scene plays out
+            else peaks.push_back(0);
+        }
+        last = scene;
     }
-    std::printf("%ld\n", peakKilobytes());
+    for (long peak : peaks) std::printf("pass %ld\n", peak);
+    for (double t : times) std::printf("%.4f\n", t);
     return 0;
+}
+
+// Mean difference per colour channel of two pictures of the same size (0-255); -1 if unreadable.
+double pictureDifference(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::string error;
+    std::optional<player::Pixels> x = player::readImage(a, error), y = player::readImage(b, error);
+    if (!x || !y || x->width != y->width || x->height != y->height) return -1;
+    double sum = 0;
+    for (std::size_t i = 0; i < x->rgba.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(int(x->rgba[i]) - int(y->rgba[i]));
+    return sum / (double(x->rgba.size()) * 3 / 4);
 }
 
 std::uintmax_t folderBytes(const std::filesystem::path& dir) {
@@ -280,7 +427,7 @@ int main(int argc, char** argv) {
     app::Options options;
     options.assetsDir = JF_BUILT_ASSETS;
     long maxFrames = 60L * 3600;
-    int rounds = 3;
+    int rounds = 3, passes = 4;
     double playSeconds = 20;
     std::string mode, listFile;
     for (int i = 1; i < argc; ++i) {
@@ -289,16 +436,18 @@ int main(int argc, char** argv) {
         else if (a == "--store" && i + 1 < argc) options.store = argv[++i];
         else if (a == "--frames" && i + 1 < argc) maxFrames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--passes" && i + 1 < argc) passes = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seconds" && i + 1 < argc) playSeconds = std::max(1.0, std::atof(argv[++i]));
         else if (a == "--list" && i + 1 < argc) listFile = argv[++i];
-        else if (a == "--first-frame" || a == "--play" || a == "--play-window") mode = a;
+        else if (a == "--first-frame" || a == "--whole-game" || a == "--play-window") mode = a;
         else {
-            std::cerr << "usage: render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T]\n";
+            std::cerr << "usage: render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T] "
+                         "[--passes P]\n";
             return 2;
         }
     }
     if (mode == "--first-frame") return childFirstFrame(options);
-    if (mode == "--play") return childPlay(options, int(maxFrames));
+    if (mode == "--whole-game") return childWholeGame(options, passes);
     if (mode == "--play-window") return childPlayWindow(options, playSeconds);
 
     std::string tmp = std::filesystem::temp_directory_path() / ("jf_bench_" + std::to_string(getpid()));
@@ -313,10 +462,12 @@ int main(int argc, char** argv) {
     // work on the machine only ever adds time.
     std::map<int, std::string> scripts;
     std::vector<FrameTimes> frames;
+    std::vector<long> pictured;
     for (int round = 0; round < rounds; ++round) {
         std::ofstream list;
         if (round == 0) list.open(listFile, std::ios::trunc);
-        std::vector<FrameTimes> played = realPlay(options, maxFrames, round == 0 ? &list : nullptr, scripts);
+        std::vector<FrameTimes> played =
+            realPlay(options, maxFrames, round == 0 ? &list : nullptr, scripts, tmp + "_game_", pictured);
         if (round == 0) {
             frames = played;
             continue;
@@ -326,9 +477,12 @@ int main(int argc, char** argv) {
             frames[i].render = std::min(frames[i].render, played[i].render);
         }
     }
+    std::vector<std::string> pictureArgs;
+    for (long i : pictured)
+        pictureArgs.insert(pictureArgs.end(), {"--png", std::to_string(i), tmp + "_floor_" + std::to_string(i) + ".png"});
     std::vector<double> floor;
     for (int round = 0; round < rounds; ++round) {
-        std::vector<double> times = floorTimes(listFile);
+        std::vector<double> times = floorTimes(listFile, round == 0 ? pictureArgs : std::vector<std::string>{});
         if (times.size() != frames.size()) {
             std::fprintf(stderr, "render_bench: the bare floor drew %zu frames of %zu\n", times.size(), frames.size());
             return 1;
@@ -338,7 +492,8 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i].floor = floor[i];
 
-    std::printf("Real play by the autoplay player: %zu frames, software renderer, 1280x720, best of %d rounds (ms)\n\n",
+    std::printf("Real play by the autoplay player: %zu frames, 1280x720, best of %d rounds (ms); the floor paints the "
+                "same frames with pixman\n\n",
                 frames.size(), rounds);
     std::printf("| scene | frames | update | render | render p95 | floor | floor p95 | render/floor | frame p95 | worst frame |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
@@ -370,56 +525,91 @@ int main(int argc, char** argv) {
     }
     for (const Row* row : {&cards, &changes, &all, &first})
         if (!row->render.empty()) row->print();
+    worstRatio = std::max(worstRatio, cards.ratio());
     worstP95 = std::max(worstP95, p95(cards.frame));
+    // A picture that cannot be compared counts as all wrong.
+    double worstPicture = pictured.empty() ? 255 : 0;
+    for (long i : pictured) {
+        double d = pictureDifference(tmp + "_game_" + std::to_string(i) + ".png", tmp + "_floor_" + std::to_string(i) + ".png");
+        worstPicture = std::max(worstPicture, d < 0 ? 255 : d);
+    }
 
-    // Exec to the first presented frame: game and floors in turn, the median of each.
-    std::vector<double> game, bareEmpty, bareSame;
+    // Exec to the first presented frame: game and floor in turn, the median and the minimum of each.
+    std::vector<double> game, bareEmpty;
     bool started = true;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 11; ++i) {
         ChildRun g = runChild(argv[0], {"--first-frame", "--assets", options.assetsDir, "--store", store});
         ChildRun e = runChild(JF_BARE_FLOOR, {"--window", "--first"});
-        ChildRun s = runChild(JF_BARE_FLOOR, {"--window", "--list", listFile, "--first"});
-        started = started && g.ok && e.ok && s.ok;
+        started = started && g.ok && e.ok;
         game.push_back(g.firstLineMs);
         bareEmpty.push_back(e.firstLineMs);
-        bareSame.push_back(s.firstLineMs);
     }
     // A window playing: the game paced by its own loop, the floor at 60 frames a second.
     ChildRun playing = runChild(argv[0], {"--play-window", "--assets", options.assetsDir, "--store", store,
                                           "--seconds", std::to_string(playSeconds)});
     ChildRun floorPlaying = runChild(JF_BARE_FLOOR, {"--window", "--list", listFile, "--seconds", std::to_string(playSeconds)});
-    ChildRun memory = runChild(argv[0], {"--play", "--assets", options.assetsDir, "--store", store, "--frames", "60"});
-    double peakMb = memory.ok ? std::stod(memory.output) / 1024 : -1;
+    // Whole games in a window, and the floor holding the shown and the next scene's images.
+    ChildRun whole = runChild(argv[0], {"--whole-game", "--assets", options.assetsDir, "--store", store, "--passes",
+                                        std::to_string(passes)});
+    ChildRun floorMemory = runChild(JF_BARE_FLOOR, {"--window", "--list", listFile, "--memory"});
+    std::vector<double> passPeaks, windowFrames;
+    {
+        std::istringstream out(whole.output);
+        for (std::string line; std::getline(out, line);) {
+            if (line.rfind("pass ", 0) == 0) passPeaks.push_back(std::stod(line.substr(5)) / 1024);
+            else windowFrames.push_back(std::stod(line));
+        }
+    }
+    double floorMb = floorMemory.ok ? std::stod(floorMemory.output) / 1024 : -1;
     double assetsMb = double(folderBytes(options.assetsDir)) / (1024 * 1024);
 
-    std::printf("\n| figure | measured | target | |\n|---|---|---|---|\n");
-    std::printf("| worst scene, render / floor | %.2f | <= 1.15 | %s |\n", worstRatio, verdict(worstRatio <= 1.15));
-    std::printf("| worst scene (or advert card), frame p95 | %.3f ms | <= 4 ms | %s |\n", worstP95, verdict(worstP95 <= 4));
-    std::printf("| worst frame after the first, scene changes included | %.3f ms | | |\n",
-                *std::max_element(all.frame.begin(), all.frame.end()));
+    std::printf("\n| goal | game | floor | ratio | target | |\n|---|---|---|---|---|---|\n");
+    std::printf("| render, worst scene (or advert card) | | | %.2f | <= 1.15 | %s |\n", worstRatio,
+                verdict(worstRatio <= 1.15));
+    std::printf("| render, scene changes (each scene's first two frames) | %.3f ms | %.3f ms | %.2f | <= 1.5 | %s |\n",
+                mean(changes.render), mean(changes.floor), changes.ratio(), verdict(changes.ratio() <= 1.5));
+    std::printf("| frame p95, worst scene (or advert card) | %.3f ms | | | <= 4 ms | %s |\n", worstP95,
+                verdict(worstP95 <= 4));
+    std::printf("| the same pictures: mean difference per channel, worst of %zu scenes | | | %.2f | <= 2 | %s |\n",
+                pictured.size(), worstPicture, verdict(worstPicture <= 2));
+    if (!windowFrames.empty()) {
+        std::vector<double> after(windowFrames.begin() + 1, windowFrames.end());
+        double worst = after.empty() ? 0 : *std::max_element(after.begin(), after.end());
+        std::printf("| window, whole game: frame p99; worst after the first (%zu frames) | %.3f ms; %.3f ms | | | "
+                    "<= 4 ms; <= 8 ms | %s |\n",
+                    windowFrames.size(), percentile(after, 0.99), worst,
+                    verdict(percentile(after, 0.99) <= 4 && worst <= 8));
+    }
     if (started) {
-        double ratio = median(game) / median(bareEmpty);
-        std::printf("| exec to first frame: game | %.1f ms | | |\n", median(game));
-        std::printf("| exec to first frame: bare floor, empty frame; same first frame | %.1f ms; %.1f ms | | |\n",
-                    median(bareEmpty), median(bareSame));
-        std::printf("| exec to first frame, game / bare floor (empty frame) | %.2f | <= 1.2 | %s |\n", ratio,
-                    verdict(ratio <= 1.2));
+        double byMedian = median(game) / median(bareEmpty), byMinimum = lowest(game) / lowest(bareEmpty);
+        std::printf("| exec to first presented frame, median; minimum (11 in turn) | %.1f ms; %.1f ms | %.1f ms; "
+                    "%.1f ms | %.2f; %.2f | <= 1.1 | %s |\n",
+                    median(game), lowest(game), median(bareEmpty), lowest(bareEmpty), byMedian, byMinimum,
+                    verdict(byMedian <= 1.1 && byMinimum <= 1.1));
     } else {
-        std::printf("| exec to first frame | no window could be opened | | |\n");
+        std::printf("| exec to first presented frame | no window could be opened | | | | |\n");
     }
     if (playing.ok && floorPlaying.ok) {
         double cpu = playing.cpuSeconds / playing.wallSeconds * 100;
-        std::printf("| window CPU while playing: game; floor | %.0f%% at %.0f fps; %.0f%% at %.0f fps | <= 40%% | %s |\n",
-                    cpu, std::stod(playing.output) / playing.wallSeconds,
+        std::printf("| window CPU while playing | %.0f%% at %.0f fps | %.0f%% at %.0f fps | | <= 40%% | %s |\n", cpu,
+                    std::stod(playing.output) / playing.wallSeconds,
                     floorPlaying.cpuSeconds / floorPlaying.wallSeconds * 100,
                     std::stod(floorPlaying.output) / floorPlaying.wallSeconds, verdict(cpu <= 40));
     }
-    if (memory.ok)
-        std::printf("| peak resident memory, playing every scene | %.1f MB | <= 100 MB | %s |\n", peakMb,
-                    verdict(peakMb <= 100));
-    std::printf("| built assets | %.2f MB | <= 15 MB | %s |\n", assetsMb, verdict(assetsMb <= 15));
+    if (!passPeaks.empty() && floorMb > 0) {
+        double peak = *std::max_element(passPeaks.begin(), passPeaks.end());
+        std::string perPass;
+        for (double mb : passPeaks) perPass += (perPass.empty() ? "" : ", ") + std::to_string(int(mb * 10 + 0.5) / 10.0).substr(0, 4);
+        std::printf("| peak resident memory, window, by pass (MB) | %s | %.1f | %.2f | <= 1.5 | %s |\n", perPass.c_str(),
+                    floorMb, peak / floorMb, verdict(peak / floorMb <= 1.5));
+        std::printf("| memory flat: last pass's peak over the first's | | | %.3f | <= 1 | %s |\n",
+                    passPeaks.back() / passPeaks.front(), verdict(passPeaks.back() <= passPeaks.front()));
+    }
+    std::printf("| built assets | %.2f MB | | | <= 15 MB | %s |\n", assetsMb, verdict(assetsMb <= 15));
     std::error_code ec;
     std::filesystem::remove(store, ec);
+    for (long i : pictured)
+        for (const char* who : {"_game_", "_floor_"}) std::filesystem::remove(tmp + who + std::to_string(i) + ".png", ec);
     if (!keepList) std::filesystem::remove(listFile, ec);
     return 0;
 }

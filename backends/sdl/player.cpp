@@ -71,6 +71,7 @@ struct Player::Impl {
     Uint64 last = 0;
     FramePacer pacer;
     bool videoUp = false;
+    bool fastForward = false;
 
     ~Impl() {
         life.reset();
@@ -227,7 +228,7 @@ bool Player::frame() {
         sounding = true;
     }
     if (!m.life->away()) {
-        int steps = m.clock.advance(elapsed);
+        int steps = m.fastForward ? 1 : m.clock.advance(elapsed);
         // The very first pass loads the first scene, so the first frame shown is of it.
         if (!engine.hasScene()) steps = std::max(steps, 1);
         for (; steps > 0; --steps) {
@@ -239,12 +240,14 @@ bool Player::frame() {
     if (!m.sdlRenderer) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);
     m.present();
-    if (kPacesItself) {
+    if (kPacesItself && !m.fastForward) {
         double sleep = m.pacer.sleepAfterFrame(seconds(SDL_GetPerformanceCounter()), m.life->away());
         if (sleep > 0) SDL_Delay(Uint32(sleep * 1000));
     }
     return true;
 }
+
+void Player::setFastForward(bool on) { impl_->fastForward = on; }
 
 void Player::setAway(bool on) {
     impl_->life->setAway(on);

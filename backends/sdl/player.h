@@ -48,6 +48,9 @@ public:
     // Pauses or resumes at once, for a caller that hears of the window being
     // away outside frame(): a hidden browser tab gets no frames to see it in.
     void setAway(bool on);
+    // Every pass takes exactly one fixed step and waits for nothing: the game
+    // plays as fast as it draws (a benchmark plays it through this way).
+    void setFastForward(bool on);
     // The running game (only when ready()).
     engine::Engine& engine();
 

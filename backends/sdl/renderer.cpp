@@ -258,13 +258,17 @@ void Renderer::prepare(engine::Engine& engine) {
     textures_.settle();
     std::optional<int> index = engine.pendingLoad();
     if (!index && engine.hasScene()) index = engine.scene().index();
-    if (!index || index == preparedFor_) return;
-    preparedFor_ = index;
+    if (!index) return;
+    std::pair<int, bool> preparing{*index, engine.hasScene()};
+    if (preparing == preparedFor_) return;
+    preparedFor_ = preparing;
     std::optional<int> shown;
     if (engine.hasScene()) shown = engine.scene().index();
     // A scene that is not listed does not load: what is shown stays, and so does its art.
     std::vector<const engine::SceneListEntry*> scenes = scenesToKeep(engine.sceneList(), *index, shown);
     if (scenes.empty()) return;
+    // Before the first frame only the first scene's art is read: the rest would slow the start.
+    if (!engine.hasScene()) scenes = {scenes.front()};
     std::vector<std::pair<int, std::filesystem::path>> files;
     for (const engine::SceneListEntry* e : scenes)
         if (!e->file.empty()) files.emplace_back(e->index, engine.config().assetsDir / "scenes" / e->file);

@@ -58,7 +58,7 @@ public:
     // Has the art of scenesToKeep read ahead on a worker thread (the scene
     // files read for the names too), and lets go of the rest once that is
     // worked out. drawFrame calls it; calling it before the first frame
-    // starts the reading early.
+    // starts reading the first scene's art early (the rest follows that frame).
     void prepare(engine::Engine& engine);
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);
@@ -102,7 +102,7 @@ private:
     SDL_Texture* lastFrameTexture_ = nullptr;
     bool lastFrameKept_ = false;
     const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
-    std::optional<int> preparedFor_;
+    std::optional<std::pair<int, bool>> preparedFor_;  // the scene, and whether one was shown then
 };
 
 }  // namespace player

@@ -235,6 +235,9 @@ void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
             lock.lock();
             // The reads wait for the frame to let go of what is not wanted
             // (settle), so that the old pictures are gone before the new arrive.
+            if (job.readAtOnce)
+                for (const std::string& name : names)
+                    if (!decoded_.contains(name) && !queuedRead(name)) queue({Job::Kind::Read, name});
             planned_ = std::move(names);
             break;
         }
@@ -332,7 +335,7 @@ void Textures::plan(Plan wanted) {
         return keepOnly({names.begin(), names.end()});
     }
     std::lock_guard lock(mutex_);
-    queue({Job::Kind::Plan, {}, 0, nullptr, {}, std::move(wanted)});
+    queue({Job::Kind::Plan, {}, 0, nullptr, {}, std::move(wanted), byName_.empty() && decoded_.empty()});
 }
 
 void Textures::settle() {

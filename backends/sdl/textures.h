@@ -84,7 +84,8 @@ public:
     // Lets go of every image not named, read or being read; keeps the rest.
     void keepOnly(const std::unordered_set<std::string>& names);
     // Off the frame: works out the images wanted; once settle() has taken
-    // the plan up, the rest are let go, then those not read yet are read, in order.
+    // the plan up, the rest are let go, then those not read yet are read, in
+    // order. With nothing held (start-up) the reading starts at once.
     void plan(Plan wanted);
     // Takes up a finished plan: what it does not want is let go. Cheap; once a frame.
     void settle();
@@ -116,6 +117,7 @@ private:
         pixman_image_t* source = nullptr;  // Mirror: the image copied
         Entry entry;                       // LetGo
         Textures::Plan plan;
+        bool readAtOnce = false;  // Plan: nothing was held to let go first
     };
     Entry& entry(std::string_view name);
     Decoded decode(const std::string& name) const;
