@@ -115,6 +115,8 @@ const std::map<std::string, Setter>& valued() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDir = nonEmpty("--assets", v); }},
         {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = nonEmpty("--screenshot", v); }},
         {"--record", [](Options& o, const std::string& v) { o.record = nonEmpty("--record", v); }},
+        {"--mix", [](Options& o, const std::string& v) { o.mix = nonEmpty("--mix", v); }},
+        {"--stems", [](Options& o, const std::string& v) { o.stems = nonEmpty("--stems", v); }},
         {"--size", screenSize},
         {"--set", setting},
     };
@@ -171,6 +173,8 @@ Options parseOptions(int argc, char** argv) {
     if (o.record && (o.headless || o.screenshot)) bad("--record records a game played in the window");
     if (o.given.count("--size") && !o.screenshot) bad("--size is the size of a --screenshot");
     if (o.scatter && !o.childPlayer) bad("--scatter is the child player's (--autoplay child)");
+    for (const char* sound : {"--mix", "--stems"})
+        if (o.given.count(sound) && !o.headless) bad(std::string(sound) + " writes the sound of a --headless run");
     return o;
 }
 
@@ -195,7 +199,8 @@ std::string usage() {
   jamfactory --headless [--scene N] [--seconds T] [--until-scene N] [--script FILE]
              [--trace FILE|-] [--dump] [--store FILE] [--seed N] [--autoplay [child]]
              [--scatter S] [--passes N] [--ads LIST] [--assets DIR] [--set KEY=VALUE]...
-      QA run: no window, no sound, fixed 1/60 s frames of simulated time
+             [--mix FILE.wav] [--stems FILE.wav]
+      QA run: no window, no sound device, fixed 1/60 s frames of simulated time
   jamfactory --screenshot FILE [--size WxH] [--scene N] [--seconds T] [--script FILE]
              [--autoplay [child]] [--assets DIR] [--set KEY=VALUE]...
       render the view offscreen to a PNG at the end of the run
@@ -238,13 +243,17 @@ Options:
                      view stretched to fit it as in a window of that size
   --record FILE      in the window: write the game's pointer input, seed and
                      settings as a QA script that --headless --script replays
+  --mix FILE.wav     headless: write the game's sound of the run, mixed as the
+                     window mixes it, in simulated time (mono, 44.1 kHz)
+  --stems FILE.wav   headless: write each sound category's share of that mix,
+                     one channel each: music, voice, effects, interface
   --help, -h         this text
 
 Exit codes (--headless): 0 done, no error events; 1 done, error events
 recorded; 2 bad option or script; 3 --until-scene or --passes not reached,
-or autoplay stuck; 4 cannot run (assets folder, trace file not writable or
-cut short). The window and --screenshot: 4 when a file asked for (--record,
---trace, the PNG) was not written whole.
+or autoplay stuck; 4 cannot run (assets folder, trace or sound file not
+writable or cut short). The window and --screenshot: 4 when a file asked for
+(--record, --trace, the PNG) was not written whole.
 )";
 }
 

@@ -5,6 +5,7 @@
 //              [--script FILE] [--trace FILE|-] [--dump] [--store FILE]
 //              [--seed N] [--autoplay [child] [--scatter S]] [--passes N]
 //              [--ads ready|none|pelican|vista|harbor,...] [--set KEY=VALUE]...
+//              [--mix FILE.wav] [--stems FILE.wav]
 //   jamfactory --screenshot FILE [--scene N] [--seconds T] [--script FILE]
 #pragma once
 
@@ -39,6 +40,8 @@ struct Options {
     std::string assetsDir;                   // --assets DIR; default: the built assets
     std::optional<std::string> record;       // window: write the pointer input as a QA script
     std::map<std::string, std::string> settings;  // --set KEY=VALUE: settings.json's values for this run, by key
+    std::optional<std::string> mix;          // headless: write the run's mixed sound (WAV)
+    std::optional<std::string> stems;        // headless: write each sound category's share (WAV, one channel each)
     bool help = false;
     std::set<std::string> given;             // the options the command line named ("--seed", ...)
 };

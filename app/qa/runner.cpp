@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/autoplay/autoplay.h"
+#include "app/qa/mix_recording.h"
 #include "app/qa/script.h"
 #include "app/qa/trace_writer.h"
 #include "backends/headless/harness.h"
@@ -140,6 +141,15 @@ int runQa(const Options& given) {
     game::registerGameComponents(engine.components());
     game::platform::StandIns standIns(engine, ads);
     ScriptPlayer player(engine, script.steps);
+    std::unique_ptr<MixRecording> mix;
+    if (o.mix || o.stems) {
+        std::string why;
+        mix = MixRecording::open(engine, o, why);
+        if (!mix) {
+            std::cerr << "jamfactory: " << why << '\n';
+            return kExitCannotRun;
+        }
+    }
     std::unique_ptr<Autoplay> autoplay;
     if (o.autoplay) autoplay = makeAutoplay(engine, o, o.passes.value_or(1));
 
@@ -156,6 +166,7 @@ int runQa(const Options& given) {
         if (autoplay) autoplay->beforeStep();
         player.beforeFrame();
         engine.step(headless::kFrame);
+        if (mix) mix->afterStep();
         if (untilInputsEnd) {
             if (player.done()) {
                 limit = std::max(limit, played() + std::lround(kAfterScript * 60));
@@ -197,10 +208,17 @@ int runQa(const Options& given) {
     end["pausedFrames"] = engine.pausedFrames();
     engine.events().emit("end", end);
     if (o.dump && engine.hasScene()) dumpScene(engine.scene(), std::cout);
+    std::optional<std::string> mixFailure;
+    if (mix) {
+        mix->close();
+        mixFailure = mix->failure();
+        if (mixFailure) std::cerr << "jamfactory: " << *mixFailure << '\n';
+    }
     if (trace && trace->failure()) {
         std::cerr << "jamfactory: " << traceFailureMessage(*trace) << '\n';
         return kExitCannotRun;
     }
+    if (mixFailure) return kExitCannotRun;
     if (!reached) return kExitNotReached;
     return errors > 0 ? kExitErrors : kExitDone;
 }

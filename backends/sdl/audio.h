@@ -1,117 +1,51 @@
-// Sound: the engine's sound sources and their sound commands turned into
-// mixer channels. Once a frame, after the engine's step, update():
-//   - a "play" of a source restarts it from the start (a looping source that
-//     plays on creation, the music, is never restarted while it plays: a
-//     copy of it brought by a later scene must not cut it);
-//   - a "stop" (or a source no longer playing) halts its channel;
-//   - a source that plays with no channel yet (play on creation) starts;
-//   - a non-looping channel that ran out tells its source it finished;
-//   - a source that went away with its scene stops; one kept across loads
-//     (the music) goes on untouched.
-// A "play" naming no sound source but a clip of the catalogue plays it once.
+// The sound device: SDL's audio output, pulling the game's mix
+// (engine::Mixer, docs/audio.md) on SDL's audio thread, mono float at the mix
+// rate (SDL converts to whatever the hardware takes). The window opens it once
+// its first frame is shown. Opening may fail (a machine with no sound card or
+// audio driver): that is reported once and the game plays silent, the mix
+// then rendered frame by frame and dropped, so clips end when they would have
+// been heard to end.
 //
-//   SdlMixer mixer(assets / "audio", engine.catalogue(), report);   // silent without a device
-//   Audio audio(engine, mixer);
-//   loop { engine.step(); audio.update(); }
+//   engine::Mixer mixer;
+//   player::SoundDevice device(mixer, report);
+//   device.open();
+//   loop { game.step(); sound.update(); device.stepSilently(); }
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-struct Mix_Chunk;
-
-namespace player {
-struct MixerLibrary;
+namespace engine {
+class Mixer;
 }
 
-namespace engine {
-class Catalogue;
-class Engine;
-class SoundSource;
-}  // namespace engine
-
 namespace player {
 
-class Mixer {
-public:
-    virtual ~Mixer() = default;
-    // A handle for the started clip, or -1 when it cannot sound (no device,
-    // no such file): the caller treats that as silence, not as an error.
-    virtual int play(const std::string& clip, bool loop, float volume) = 0;
-    virtual void stop(int handle) = 0;
-    virtual bool playing(int handle) const = 0;
-    virtual void pause(bool on) = 0;
-};
-
-// SDL2_mixer. The device is opened by openDevice(), which the window calls
-// once its first frame is shown, and the mixer library is loaded then.
-// Opening may fail (a machine with no sound card, or without the library):
-// that is reported once and every play is silent.
-class SdlMixer : public Mixer {
+class SoundDevice {
 public:
     using Reporter = std::function<void(const std::string&)>;
-    SdlMixer(std::filesystem::path audioDir, const engine::Catalogue& catalogue, Reporter report);
-    ~SdlMixer() override;
-    void openDevice();
-    bool open() const { return open_; }
+    SoundDevice(engine::Mixer& mixer, Reporter report);
+    ~SoundDevice();
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+
+    // The first call opens the device; later calls do nothing.
+    void open();
+    bool opened() const { return device_ != 0; }
     bool tried() const { return tried_; }
-
-    int play(const std::string& clip, bool loop, float volume) override;
-    void stop(int handle) override;
-    bool playing(int handle) const override;
-    void pause(bool on) override;
+    // Without a device: one fixed step's share of the mix, rendered and dropped.
+    void stepSilently();
 
 private:
-    Mix_Chunk* chunk(const std::string& clip);
+    static void pull(void* self, std::uint8_t* stream, int bytes);
 
-    std::filesystem::path audioDir_;
-    const engine::Catalogue* catalogue_;
+    engine::Mixer* mixer_;
     Reporter report_;
-    const MixerLibrary* mix_ = nullptr;  // set while the device is open
-    bool open_ = false;
+    std::uint32_t device_ = 0;
     bool tried_ = false;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::vector<std::uint32_t> generation_;  // per channel, so a reused channel is not mistaken for an old sound
-};
-
-class Audio {
-public:
-    Audio(engine::Engine& engine, Mixer& mixer);
-    ~Audio();
-    Audio(const Audio&) = delete;
-    Audio& operator=(const Audio&) = delete;
-    void update();
-    void setPaused(bool on);
-    bool paused() const { return paused_; }
-    // Channels held by sources now (tests, the benchmark).
-    std::size_t channels() const { return bound_.size(); }
-
-private:
-    struct Request {
-        std::string name;
-        bool play;
-    };
-    // Shared with the engine's event listener, which may outlive this object.
-    struct Queue {
-        bool alive = true;
-        std::vector<Request> requests;
-    };
-    struct Binding {
-        int handle;
-        bool loop;
-    };
-    void start(engine::SoundSource& source);
-
-    engine::Engine* engine_;
-    Mixer* mixer_;
-    bool paused_ = false;
-    std::shared_ptr<Queue> queue_;
-    std::unordered_map<engine::SoundSource*, Binding> bound_;
+    std::vector<float> scratch_;
 };
 
 }  // namespace player

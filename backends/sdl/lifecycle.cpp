@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "backends/sdl/audio.h"
+#include "engine/audio/sound_player.h"
 #include "backends/sdl/frame_clock.h"
 #include "engine/core/engine.h"
 
@@ -58,13 +58,13 @@ void Lifecycle::setAway(bool on) {
     if (on == away_) return;
     away_ = on;
     engine_->setPaused(on);
-    audio_->setPaused(away_ || covered_);
+    sound_->setPaused(away_ || covered_);
     clock_->reset();
 }
 
 void Lifecycle::setCovered(bool on) {
     covered_ = on;
-    audio_->setPaused(away_ || covered_);
+    sound_->setPaused(away_ || covered_);
 }
 
 }  // namespace player

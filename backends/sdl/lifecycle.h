@@ -12,11 +12,11 @@ union SDL_Event;
 
 namespace engine {
 class Engine;
-}
+class SoundPlayer;
+}  // namespace engine
 
 namespace player {
 
-class Audio;
 class FrameClock;
 
 enum class WindowAction { None, Quit, Away, Back, Resized };
@@ -33,8 +33,8 @@ bool driverShowsWindows(const char* driver, const char* requested);
 
 class Lifecycle {
 public:
-    Lifecycle(engine::Engine& engine, Audio& audio, FrameClock& clock)
-        : engine_(&engine), audio_(&audio), clock_(&clock) {}
+    Lifecycle(engine::Engine& engine, engine::SoundPlayer& sound, FrameClock& clock)
+        : engine_(&engine), sound_(&sound), clock_(&clock) {}
     void setAway(bool on);
     bool away() const { return away_; }
     // Called after the frame's steps: whether a full-screen card is up.
@@ -42,7 +42,7 @@ public:
 
 private:
     engine::Engine* engine_;
-    Audio* audio_;
+    engine::SoundPlayer* sound_;
     FrameClock* clock_;
     bool away_ = false;
     bool covered_ = false;

@@ -17,6 +17,8 @@
 #include "backends/sdl/lifecycle.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/renderer.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 
 namespace player {
@@ -63,8 +65,9 @@ struct Player::Impl {
     SdlPlatform platform;
     std::unique_ptr<Game> session;
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<SdlMixer> mixer;
-    std::unique_ptr<Audio> audio;
+    std::unique_ptr<engine::Mixer> mixer;
+    std::unique_ptr<SoundDevice> device;
+    std::unique_ptr<engine::SoundPlayer> sound;
     std::unique_ptr<InputBridge> input;
     FrameClock clock;
     std::unique_ptr<Lifecycle> life;
@@ -75,7 +78,8 @@ struct Player::Impl {
 
     ~Impl() {
         life.reset();
-        audio.reset();
+        sound.reset();
+        device.reset();  // closed before the mix it pulls goes
         mixer.reset();
         renderer.reset();
         session.reset();  // the store is written on every change; nothing is left to save
@@ -171,10 +175,11 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
     m.pacer = FramePacer(SDL_GetWindowDisplayMode(m.window, &mode) == 0 ? mode.refresh_rate : 0);
 
     // The device opens after the first frame is shown; sounds asked for until then wait for it.
-    m.mixer = std::make_unique<SdlMixer>(assets / "audio", engine.catalogue(), warn);
-    m.audio = std::make_unique<Audio>(engine, *m.mixer);
+    m.mixer = std::make_unique<engine::Mixer>();
+    m.device = std::make_unique<SoundDevice>(*m.mixer, warn);
+    m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warn);
     m.input = std::make_unique<InputBridge>(engine);
-    m.life = std::make_unique<Lifecycle>(engine, *m.audio, m.clock);
+    m.life = std::make_unique<Lifecycle>(engine, *m.sound, m.clock);
     int w = 0, h = 0;
     SDL_GetWindowSize(m.window, &w, &h);
     m.input->setWindowSize(w, h);
@@ -221,10 +226,10 @@ bool Player::frame() {
     m.last = now;
     // The sound device opens once the first frame is up (opening it takes a
     // good part of the start-up); what was asked for until then plays now.
-    bool sounding = m.mixer->tried();
+    bool sounding = m.device->tried();
     if (!sounding && engine.hasScene()) {
-        m.mixer->openDevice();
-        m.audio->update();
+        m.device->open();
+        m.sound->update();
         sounding = true;
     }
     if (!m.life->away()) {
@@ -233,7 +238,10 @@ bool Player::frame() {
         if (!engine.hasScene()) steps = std::max(steps, 1);
         for (; steps > 0; --steps) {
             m.session->step();
-            if (sounding) m.audio->update();
+            if (sounding) {
+                m.sound->update();
+                m.device->stepSilently();
+            }
         }
         m.life->setCovered(engine.overlays().blocking());
     }

@@ -70,14 +70,34 @@ void readImageCatalogue(Catalogue& cat, const fs::path& file) {
     }
 }
 
+// "clips" (optional) gives each built clip, by file stem, its category and gain:
+// {"sounds": {"tapSound": "click.ogg"}, "clips": {"click": {"category": "interface", "gain": -2.5}}}
 void readSoundCatalogue(Catalogue& cat, const fs::path& file) {
     json doc = parseJson(file);
     if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object())
         fail(file, "needs an object \"sounds\"");
+    const bool hasClips = doc.contains("clips");
+    if (hasClips && !doc["clips"].is_object()) fail(file, "\"clips\" must be an object");
     for (auto& [name, entry] : doc["sounds"].items()) {
         if (!entry.is_string() || entry.get<std::string>().empty())
             fail(file, "sounds." + name + ": needs a file name");
-        cat.addSound(name, entry.get<std::string>());
+        SoundInfo info{entry.get<std::string>()};
+        if (hasClips) {
+            const std::string clip = fs::path(info.file).stem().string();
+            const json& clips = doc["clips"];
+            if (!clips.contains(clip) || !clips[clip].is_object())
+                fail(file, "sounds." + name + ": its clip \"" + clip + "\" has no entry in \"clips\"");
+            const json& c = clips[clip];
+            auto category = c.contains("category") && c["category"].is_string()
+                                ? categoryNamed(c["category"].get<std::string>())
+                                : std::nullopt;
+            if (!category) fail(file, "clips." + clip + ".category: needs music, voice, effects or interface");
+            auto gain = c.contains("gain") ? number(c["gain"]) : std::nullopt;
+            if (!gain || *gain < -60 || *gain > 60) fail(file, "clips." + clip + ".gain: needs decibels from -60 to 60");
+            info.category = *category;
+            info.gainDb = *gain;
+        }
+        cat.addSound(name, std::move(info));
     }
 }
 
@@ -187,14 +207,17 @@ void scanArt(Catalogue& cat, const fs::path& dir) {
     }
 }
 
-// Sound recipes: effects (.sox), voice lines (.txt) and music (.notes), named by file stem.
+// Sound recipes: effects (.sox), voice lines (.txt) and music (.notes), named by file stem, each
+// in the folder of its category.
 void scanAudio(Catalogue& cat, const fs::path& dir) {
     std::map<std::string, fs::path> seen;
     for (const fs::path& recipe : filesUnder(dir, {".sox", ".txt", ".notes"})) {
         std::string name = recipe.stem().string();
         if (auto [it, fresh] = seen.emplace(name, recipe); !fresh)
             fail(recipe, "sound name \"" + name + "\" is used twice (also " + it->second.string() + ")");
-        cat.addSound(name, name + ".ogg");
+        SoundInfo info{name + ".ogg"};
+        info.category = categoryNamed(recipe.parent_path().filename().string()).value_or(SoundCategory::Effects);
+        cat.addSound(name, std::move(info));
     }
 }
 
@@ -222,5 +245,10 @@ const ImageInfo* Catalogue::image(std::string_view name) const {
 }
 
 bool Catalogue::hasSound(std::string_view name) const { return sounds_.find(name) != sounds_.end(); }
+
+const SoundInfo* Catalogue::sound(std::string_view name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : &it->second;
+}
 
 }  // namespace engine

@@ -25,6 +25,7 @@ class BadRecipes(unittest.TestCase):
         ("start.sox", "at soon synth 0.1 sine 440\n", "start.sox:1: the start time must be a number"),
         ("layer.sox", "at 0 synth 0.1 sine 440\nat 0.1 synth 0.1 nosuchwave\n", "layer.sox:2: sox cannot play"),
         ("peak.sox", "peak 3\nat 0 synth 0.1 sine 440\n", "peak.sox:1: the peak must be between"),
+        ("level.sox", "level loud\nat 0 synth 0.1 sine 440\n", "level.sox:1: the level must be a number"),
         ("short.sox", "loop 2 0.1\nat 0 synth 1 sine 440\n", "needs 2.100 s"),
         ("quote.sox", "at 0 synth 'open\n", "quote.sox:1: cannot split"),
         ("silent.txt", "# only a comment\n", "silent.txt: the voice line is empty"),
@@ -53,14 +54,15 @@ class BadRecipes(unittest.TestCase):
 
 
 class Catalogue(unittest.TestCase):
-    def catalogue(self, aliases):
+    def catalogue(self, aliases, folder="effects", recipe="at 0 synth 0.1 sine 440\n"):
         tmp = tempfile.TemporaryDirectory()
         self.addCleanup(tmp.cleanup)
         src, out = Path(tmp.name) / "src", Path(tmp.name) / "out"
-        src.mkdir()
+        (src / folder).mkdir(parents=True)
         out.mkdir()
-        (src / "beep.sox").write_text("at 0 synth 0.1 sine 440\n")
-        (out / "beep.ogg").write_bytes(b"")
+        (src / folder / "beep.sox").write_text(recipe)
+        built = run("--clip", str(src / folder / "beep.sox"), str(out / "beep.ogg"))
+        self.assertEqual(built.returncode, 0, built.stderr)
         if aliases is not None:
             (src / "aliases.json").write_text(aliases)
         return run("--catalogue", str(src), str(out / "sounds.json")), out / "sounds.json"
@@ -68,8 +70,26 @@ class Catalogue(unittest.TestCase):
     def test_aliases_share_the_clip_file(self):
         result, sounds = self.catalogue('{"finalSound": "beep"}')
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(json.loads(sounds.read_text()),
-                         {"sounds": {"beep": "beep.ogg", "finalSound": "beep.ogg"}})
+        catalogue = json.loads(sounds.read_text())
+        self.assertEqual(catalogue["sounds"], {"beep": "beep.ogg", "finalSound": "beep.ogg"})
+        self.assertEqual(catalogue["clips"]["beep"]["category"], "effects")
+
+    def test_the_gain_brings_a_clip_to_the_reference_and_its_level(self):
+        # A steady tone at -3 dBFS peak, below the weighting's shelf: -6 dBFS RMS.
+        tone = "at 0 synth 1 sine 440\n"
+        gains = {}
+        for level in (None, -6):
+            result, sounds = self.catalogue(None, "voice", (f"level {level}\n" if level else "") + tone)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            gains[level] = json.loads(sounds.read_text())["clips"]["beep"]["gain"]
+        self.assertAlmostEqual(gains[None], -16 + 6, delta=0.5)
+        self.assertAlmostEqual(gains[-6] - gains[None], -6, delta=0.15)
+
+    def test_a_recipe_outside_a_category_folder_is_refused(self):
+        result, sounds = self.catalogue(None, "noises")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("a recipe goes in the folder of its category", result.stderr)
+        self.assertFalse(sounds.exists())
 
     def test_bad_aliases_are_refused(self):
         for aliases, expected in [('{"x": "nosuch"}', "'nosuch', which no recipe makes"),

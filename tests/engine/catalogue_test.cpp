@@ -53,13 +53,18 @@ TEST(Catalogue, ScansTheSourceTreeWhenNothingIsBuilt) {
     EXPECT_EQ(cat.image("palette"), nullptr);
     for (const char* s : {"pick", "voice_select", "music_loop"}) EXPECT_TRUE(cat.hasSound(s)) << s;
     EXPECT_FALSE(cat.hasSound("README"));
-    EXPECT_EQ(cat.sounds().at("pick"), "pick.ogg");
+    EXPECT_EQ(cat.sound("pick")->file, "pick.ogg");
+    // The recipe's folder is the clip's category.
+    EXPECT_EQ(cat.sound("pick")->category, engine::SoundCategory::Effects);
+    EXPECT_EQ(cat.sound("voice_select")->category, engine::SoundCategory::Voice);
+    EXPECT_EQ(cat.sound("music_loop")->category, engine::SoundCategory::Music);
 }
 
 TEST(Catalogue, BuiltCataloguesWinOverSources) {
     AssetsDir dir({{"art/catalogue.json", R"({"images":{"apple":{"size":[0.6,0.5],"pivot":[0.5,0]}}})"},
                    {"art/common/pear.svg", svg("width=\"10\" height=\"10\"")},
-                   {"audio/sounds.json", R"({"sounds":{"pick":"pick.ogg"}})"},
+                   {"audio/sounds.json", R"({"sounds":{"pick":"pick.ogg","tapSound":"click.ogg","click":"click.ogg"},
+                        "clips":{"pick":{"category":"effects","gain":-3},"click":{"category":"interface","gain":2.5}}})"},
                    {"audio/effects/drop.sox", "synth 0.1 sine 220\n"}});
     engine::Catalogue cat = engine::Catalogue::load(dir.path());
     ASSERT_NE(cat.image("apple"), nullptr);
@@ -67,6 +72,12 @@ TEST(Catalogue, BuiltCataloguesWinOverSources) {
     EXPECT_EQ(cat.image("pear"), nullptr);
     EXPECT_TRUE(cat.hasSound("pick"));
     EXPECT_FALSE(cat.hasSound("drop"));
+    // An alias has its clip's category and gain.
+    ASSERT_NE(cat.sound("tapSound"), nullptr);
+    EXPECT_EQ(cat.sound("tapSound")->file, "click.ogg");
+    EXPECT_EQ(cat.sound("tapSound")->category, engine::SoundCategory::Interface);
+    EXPECT_FLOAT_EQ(cat.sound("tapSound")->gainDb, 2.5f);
+    EXPECT_FLOAT_EQ(cat.sound("pick")->gainDb, -3);
 }
 
 TEST(Catalogue, BadEntriesNameTheFileAndWhatIsWrong) {
@@ -86,6 +97,9 @@ TEST(Catalogue, BadEntriesNameTheFileAndWhatIsWrong) {
         {"negative size", {{"art/catalogue.json", R"({"images":{"a":{"size":[-1,1]}}})"}}, "catalogue.json", "images.a.size: needs two positive numbers"},
         {"huge size", {{"art/catalogue.json", R"({"images":{"a":{"size":[1e300,1]}}})"}}, "catalogue.json", "images.a.size: needs two positive numbers"},
         {"sound without file", {{"audio/sounds.json", R"({"sounds":{"pick":3}})"}}, "sounds.json", "sounds.pick: needs a file name"},
+        {"clip not listed", {{"audio/sounds.json", R"({"sounds":{"tapSound":"click.ogg"},"clips":{}})"}}, "sounds.json", "sounds.tapSound: its clip \"click\" has no entry"},
+        {"unknown category", {{"audio/sounds.json", R"({"sounds":{"a":"a.ogg"},"clips":{"a":{"category":"noise","gain":0}}})"}}, "sounds.json", "clips.a.category: needs music, voice, effects or interface"},
+        {"gain out of range", {{"audio/sounds.json", R"({"sounds":{"a":"a.ogg"},"clips":{"a":{"category":"voice","gain":90}}})"}}, "sounds.json", "clips.a.gain: needs decibels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -241,6 +241,8 @@ TEST_F(QaFaults, FailuresAreNotReportedAsSuccess) {
          RLIM_INFINITY, 4, "No such file or directory", -1},
         {"a tap before the first scene has loaded", "at 0 tap playButton\n", {"--seconds", "1"}, RLIM_INFINITY, 1,
          "script line 1: tap: no scene is loaded yet (the first one loads at the end of the first frame: give a time above 0)", 1},
+        {"a mix cut short by a full disk", "", {"--seconds", "2", "--mix", (dir / "mix.wav").string()}, 100000, 4,
+         "mix.wav\" could not be written in full (File too large)", -1},
         {"inputs queued past the script's last time", quick, {}, RLIM_INFINITY, 0, "", 100},
         {"inputs that --seconds cuts short", quick, {"--seconds", "5.5"}, RLIM_INFINITY, 1,
          "script: the run ended before its inputs did: 70 inputs from line 31 did not run", 30},

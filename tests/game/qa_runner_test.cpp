@@ -35,7 +35,8 @@ app::Options parse(std::vector<std::string> args) {
 TEST(QaOptions, ReadsEveryOption) {
     app::Options o = parse({"--headless", "--scene", "3", "--seconds=2.5", "--until-scene", "10", "--script", "run.qa",
                               "--trace", "-", "--dump", "--store", "s.json", "--seed", "7", "--autoplay", "--passes", "3", "--ads",
-                              "pelican,vista", "--assets", "A", "--set", "childDirected=false", "--set=storeHost=s.example.org"});
+                              "pelican,vista", "--assets", "A", "--set", "childDirected=false", "--set=storeHost=s.example.org",
+                              "--mix", "m.wav", "--stems=s.wav"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 3);
     EXPECT_DOUBLE_EQ(o.seconds.value(), 2.5);
@@ -51,6 +52,8 @@ TEST(QaOptions, ReadsEveryOption) {
     EXPECT_EQ(o.adsReady, (std::vector<std::string>{"pelican", "vista"}));
     EXPECT_EQ(o.assetsDir, "A");
     EXPECT_EQ(o.settings, (std::map<std::string, std::string>{{"childDirected", "false"}, {"storeHost", "s.example.org"}}));
+    EXPECT_EQ(o.mix, "m.wav");
+    EXPECT_EQ(o.stems, "s.wav");
 
     app::Options d = parse({});
     EXPECT_FALSE(d.headless);
@@ -431,6 +434,8 @@ TEST_F(QaRun, ExitCodesSayHowTheRunEnded) {
          app::kExitCannotRun},
         {"passes not reached", [](app::Options& o) { o.autoplay = true; o.passes = 2; o.seconds = 3; }, app::kExitNotReached},
         {"trace not writable", [&](app::Options& o) { o.trace = (dir / "no" / "such" / "t.jsonl").string(); }, app::kExitCannotRun},
+        {"mix not writable", [&](app::Options& o) { o.mix = (dir / "no" / "such" / "m.wav").string(); }, app::kExitCannotRun},
+        {"stems not writable", [&](app::Options& o) { o.stems = dir.string(); }, app::kExitCannotRun},
         {"scene not built", [](app::Options& o) { o.scene = 999; o.seconds = 0.1; }, app::kExitErrors},
     };
     for (const Case& c : cases) {

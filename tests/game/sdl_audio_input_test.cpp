@@ -1,5 +1,5 @@
 // Sound, pointer input, the fixed-step clock and the pause while the window
-// is away, on a headless engine with a recording mixer (no sound device).
+// is away, on a headless engine with the game's mixer rendered frame by frame.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,83 +18,86 @@
 #include "backends/sdl/frame_pacer.h"
 #include "backends/sdl/input_bridge.h"
 #include "backends/sdl/lifecycle.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
-#include "engine/data/catalogue.h"
 
 namespace {
 
-class RecordingMixer : public player::Mixer {
-public:
-    int play(const std::string& clip, bool loop, float) override {
-        int h = next_++;
-        active_[h] = clip;
-        log.push_back("play " + clip + (loop ? " loop" : ""));
-        return h;
-    }
-    void stop(int handle) override {
-        if (auto it = active_.find(handle); it != active_.end()) {
-            log.push_back("stop " + it->second);
-            active_.erase(it);
-        }
-    }
-    bool playing(int handle) const override { return active_.contains(handle); }
-    void pause(bool on) override { log.push_back(on ? "pause" : "resume"); }
-    // The clip reached its end.
-    void runOut(const std::string& clip) {
-        std::erase_if(active_, [&](const auto& a) { return a.second == clip; });
-    }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+// The mix of one fixed frame, and its loudness.
+constexpr std::size_t kFrameSamples = engine::kMixRate / 60;
+float rms(const std::vector<float>& block) {
+    double sum = 0;
+    for (float v : block) sum += double(v) * v;
+    return float(std::sqrt(sum / double(block.size())));
+}
 
-    std::vector<std::string> log;
-
-private:
-    int next_ = 1;
-    std::map<int, std::string> active_;
-};
-
-using Log = std::vector<std::string>;
-
+// The scene's sources heard through the mixer, on the built clips.
 class Sound : public ::testing::Test {
 protected:
-    Sound() : engine_({}, platform_), audio_(engine_, mixer_) { engine_.startEmptyScene(1, "Test"); }
+    Sound()
+        : engine_({.assetsDir = JF_BUILT_ASSETS}, platform_),
+          sound_(engine_, mixer_, [this](const std::string& m) { reports_.push_back(m); }) {
+        engine_.startEmptyScene(1, "Test");
+    }
 
     engine::Object& source(const std::string& name, engine::SoundDef def) {
         engine::Object& o = engine_.scene().create(name);
         o.setSound(std::move(def));
         return o;
     }
+    // One frame as the window runs it; the mix of it in `heard`.
     void frame() {
         engine_.step();
-        audio_.update();
+        sound_.update();
+        heard.assign(kFrameSamples, 0);
+        mixer_.render(heard);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
     }
 
     headless::HeadlessPlatform platform_;
     engine::Engine engine_;
-    RecordingMixer mixer_;
-    player::Audio audio_;
+    engine::Mixer mixer_;
+    std::vector<std::string> reports_;
+    engine::SoundPlayer sound_;
+    std::vector<float> heard;
 };
 
 TEST_F(Sound, PlayRestartsFromTheStartStopHaltsLoopLoops) {
     engine::SoundSource& pick = *source("pick", {.clip = "pick"}).sound();
     engine::SoundSource& hum = *source("blender", {.clip = "blender_hum", .loop = true}).sound();
     frame();
-    EXPECT_EQ(mixer_.take(), Log{});
+    EXPECT_EQ(mixer_.voices(), 0u);
+    EXPECT_EQ(rms(heard), 0);
 
     pick.play();
     hum.play();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"play pick", "play blender_hum loop"}));
+    EXPECT_EQ(mixer_.voices(), 2u);
+    EXPECT_GT(rms(heard), 0.01f);
+    // A restart: the old start fades out under the new one, then goes.
     pick.play();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"stop pick", "play pick"}));
+    EXPECT_EQ(mixer_.voices(), 2u);
+    EXPECT_EQ(sound_.channels(), 2u);
     hum.stop();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"stop blender_hum"}));
-    // Stopped and played again within one frame: it sounds, from the start.
-    pick.stop();
-    pick.play();
+    EXPECT_EQ(sound_.channels(), 1u);
+    frames(3);
+    EXPECT_EQ(mixer_.voices(), 1u);
+    // A loop plays on past its length; stopped and played again within one frame, it sounds.
+    hum.play();
+    frames(5 * 60);
+    EXPECT_TRUE(hum.playing());
+    EXPECT_GT(rms(heard), 0.01f);
+    hum.stop();
+    hum.play();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"stop pick", "play pick"}));
+    EXPECT_TRUE(hum.playing());
+    EXPECT_EQ(sound_.channels(), 1u);
+    EXPECT_TRUE(reports_.empty()) << reports_[0];
 }
 
 // The window keeps no trace: the sound comes from the engine's sound
@@ -102,15 +105,10 @@ TEST_F(Sound, PlayRestartsFromTheStartStopHaltsLoopLoops) {
 TEST_F(Sound, SoundsWithoutATrace) {
     engine_.events().setRecording(false);
     engine_.events().clear();
-    engine::SoundSource& pick = *source("pick", {.clip = "pick"}).sound();
     engine::SoundSource& hum = *source("blender", {.clip = "blender_hum", .loop = true, .volume = 0.5f}).sound();
-    pick.play();
     hum.play();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"play pick", "play blender_hum loop"}));
-    hum.stop();
-    frame();
-    EXPECT_EQ(mixer_.take(), (Log{"stop blender_hum"}));
+    EXPECT_GT(rms(heard), 0.01f);
     EXPECT_FALSE(engine_.events().traced());
     EXPECT_TRUE(engine_.events().recorded().empty());
 }
@@ -118,14 +116,12 @@ TEST_F(Sound, SoundsWithoutATrace) {
 TEST_F(Sound, PlayOnCreationStartsAndAnEndedClipFinishesItsSource) {
     engine::SoundSource& chime = *source("chime", {.clip = "chime", .playOnCreate = true}).sound();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"play chime"}));
+    EXPECT_EQ(mixer_.voices(), 1u);
     EXPECT_TRUE(chime.playing());
-    frame();
-    EXPECT_TRUE(chime.playing());
-    mixer_.runOut("chime");
-    frame();
+    frames(5 * 60);  // effects last at most 4 s
     EXPECT_FALSE(chime.playing());
-    EXPECT_EQ(mixer_.take(), Log{});
+    EXPECT_EQ(mixer_.voices(), 0u);
+    EXPECT_EQ(sound_.channels(), 0u);
 }
 
 TEST_F(Sound, MusicKeptAcrossLoadsNeverRestartsOrDoubles) {
@@ -133,121 +129,135 @@ TEST_F(Sound, MusicKeptAcrossLoadsNeverRestartsOrDoubles) {
     music.keepAcrossLoads();
     source("water", {.clip = "water_pour", .loop = true, .playOnCreate = true});
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"play music_loop loop", "play water_pour loop"}));
+    EXPECT_EQ(mixer_.voices(), 2u);
 
     // The next scene brings its own copy of the music object, which removes itself at once.
     engine_.startEmptyScene(2, "Next");
     engine::Object& copy = source("music", {.clip = "music_loop", .loop = true, .playOnCreate = true});
     engine_.scene().destroy(copy);
+    frames(30);
+    EXPECT_EQ(mixer_.voices(), 1u);
+    EXPECT_EQ(sound_.channels(), 1u);
+    EXPECT_GT(rms(heard), 0.001f);
+}
+
+// The tap that changes the scene is heard whole; the old scene's other sounds stop with it.
+TEST_F(Sound, AShortInterfaceSoundOutlivesTheSceneChange) {
+    engine::SoundSource& click = *source("tapSound", {.clip = "click"}).sound();
+    engine::SoundSource& chime = *source("finalSound", {.clip = "chime"}).sound();
+    click.play();
+    chime.play();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"stop water_pour"}));
-    for (int i = 0; i < 30; ++i) frame();
-    EXPECT_EQ(mixer_.take(), Log{});
-    EXPECT_EQ(audio_.channels(), 1u);
+    ASSERT_EQ(mixer_.voices(), 2u);
+    engine_.startEmptyScene(2, "Next");
+    frame();
+    EXPECT_EQ(mixer_.voices(), 1u);
+    EXPECT_EQ(sound_.channels(), 0u);
+    EXPECT_GT(rms(heard), 0.001f);
+    frames(60);
+    EXPECT_EQ(mixer_.voices(), 0u);
+}
+
+// The parents' switches: a category switched off is silent from the next
+// frame and plays on; switched on, it is heard where it has got to.
+TEST_F(Sound, ACategorySwitchedOffPlaysSilent) {
+    source("music", {.clip = "music_loop", .loop = true, .playOnCreate = true});
+    frames(2);
+    ASSERT_GT(rms(heard), 0.001f);
+    engine_.sounds().setOn(engine::SoundCategory::Music, false);
+    frames(3);
+    EXPECT_EQ(rms(heard), 0);
+    EXPECT_EQ(mixer_.voices(), 1u);
+    engine_.sounds().setOn(engine::SoundCategory::Music, true);
+    frames(3);
+    EXPECT_GT(rms(heard), 0.001f);
 }
 
 TEST_F(Sound, AwayPausesTheSoundAndStopsTheClock) {
     player::FrameClock clock;
-    player::Lifecycle life(engine_, audio_, clock);
+    player::Lifecycle life(engine_, sound_, clock);
+    engine::SoundSource& chime = *source("chime", {.clip = "chime"}).sound();
+    chime.play();
     frame();
     double before = engine_.time();
     clock.advance(0.01);
     life.setAway(true);
     EXPECT_EQ(clock.pending(), 0);
-    for (int i = 0; i < 10; ++i) frame();
+    frames(10 * 60);
     EXPECT_EQ(engine_.time(), before);
+    EXPECT_EQ(rms(heard), 0);
+    EXPECT_TRUE(chime.playing());  // held where it was, not run out
     life.setAway(true);
     life.setAway(false);
     frame();
     EXPECT_GT(engine_.time(), before);
-    EXPECT_EQ(mixer_.take(), (Log{"pause", "resume"}));
+    EXPECT_GT(rms(heard), 0.001f);
+    EXPECT_FALSE(sound_.paused());
 }
 
 // A full-screen advert pauses every sound, the music too, until it closes;
 // the window going away meanwhile keeps it paused until both are over.
 TEST_F(Sound, AFullScreenAdvertPausesTheSoundUntilItCloses) {
     player::FrameClock clock;
-    player::Lifecycle life(engine_, audio_, clock);
+    player::Lifecycle life(engine_, sound_, clock);
     source("music", {.clip = "music_loop", .loop = true, .playOnCreate = true}).keepAcrossLoads();
     frame();
-    EXPECT_EQ(mixer_.take(), (Log{"play music_loop loop"}));
+    ASSERT_GT(rms(heard), 0.001f);
     auto frameAsTheWindowDoes = [&] {
         frame();
         life.setCovered(engine_.overlays().blocking());
     };
     engine_.overlays().show({.id = "card", .closesAt = engine_.runTime() + 0.5});
     frameAsTheWindowDoes();
-    EXPECT_TRUE(audio_.paused());
+    EXPECT_TRUE(sound_.paused());
     life.setAway(true);
     life.setAway(false);
-    EXPECT_TRUE(audio_.paused()) << "back from away, still under the advert";
+    EXPECT_TRUE(sound_.paused()) << "back from away, still under the advert";
+    frameAsTheWindowDoes();
+    EXPECT_EQ(rms(heard), 0);
     for (int i = 0; i < 40; ++i) frameAsTheWindowDoes();
-    EXPECT_FALSE(audio_.paused());
-    EXPECT_EQ(mixer_.take(), (Log{"pause", "resume"})) << "the music goes on where it was, not from the start";
+    EXPECT_FALSE(sound_.paused());
+    EXPECT_GT(rms(heard), 0.001f);
+    // The music goes on where it was, not from the start: the same clip, never played again.
+    EXPECT_EQ(mixer_.voices(), 1u);
+    EXPECT_EQ(sound_.channels(), 1u);
 }
 
-TEST(SdlMixer, NoAudioDeviceIsOneLineAndSilence) {
+TEST(SoundDevice, NoAudioDeviceIsOneLineAndTheMixRunsSilently) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    engine::Catalogue catalogue;
     std::vector<std::string> lines;
     {
-        player::SdlMixer mixer("/nowhere", catalogue, [&](const std::string& m) { lines.push_back(m); });
-        EXPECT_EQ(mixer.play("pick", false, 1), -1);  // not opened yet: silent too
-        mixer.openDevice();
-        mixer.openDevice();
-        EXPECT_FALSE(mixer.open());
-        EXPECT_EQ(mixer.play("pick", false, 1), -1);
-        EXPECT_EQ(mixer.play("pick", true, 1), -1);
-        EXPECT_FALSE(mixer.playing(-1));
-        mixer.pause(true);
+        engine::Mixer mixer;
+        player::SoundDevice device(mixer, [&](const std::string& m) { lines.push_back(m); });
+        device.open();
+        device.open();
+        EXPECT_TRUE(device.tried());
+        EXPECT_FALSE(device.opened());
+        // A clip still runs its course, a fixed step at a time.
+        auto clip = std::make_shared<engine::SoundClip>(engine::SoundClip{std::vector<float>(kFrameSamples * 3, 0.1f)});
+        engine::Mixer::Handle h = mixer.play(clip, {});
+        for (int i = 0; i < 3; ++i) device.stepSilently();
+        EXPECT_TRUE(mixer.playing(h));
+        device.stepSilently();
+        EXPECT_FALSE(mixer.playing(h));
     }
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
 }
 
-// The mixer library is loaded when the device opens (on SDL's silent driver
-// here): every function it is reached through resolves, and a clip plays.
-TEST(SdlMixer, OpensTheMixerLibraryWithTheDeviceAndPlays) {
-    auto dir = std::filesystem::temp_directory_path() / ("jf_mixer_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        // Half a second of a quiet 440 Hz tone, 16-bit mono WAV.
-        constexpr int kRate = 22050, kSamples = kRate / 2;
-        std::vector<std::int16_t> samples(kSamples);
-        for (int i = 0; i < kSamples; ++i) samples[std::size_t(i)] = std::int16_t(800 * std::sin(i * 2 * 3.14159265 * 440 / kRate));
-        auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
-        std::ofstream wav(dir / "tone.wav", std::ios::binary);
-        wav << "RIFF";
-        u32(wav, 36 + kSamples * 2);
-        wav << "WAVEfmt ";
-        u32(wav, 16), u16(wav, 1), u16(wav, 1), u32(wav, kRate), u32(wav, kRate * 2), u16(wav, 2), u16(wav, 16);
-        wav << "data";
-        u32(wav, kSamples * 2);
-        wav.write(reinterpret_cast<const char*>(samples.data()), kSamples * 2);
-    }
-    engine::Catalogue catalogue;
-    catalogue.addSound("tone", "tone.wav");
+// On SDL's silent driver the device opens.
+TEST(SoundDevice, Opens) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<std::string> lines;
     {
-        player::SdlMixer mixer(dir, catalogue, [&](const std::string& m) { lines.push_back(m); });
-        mixer.openDevice();
-        ASSERT_TRUE(mixer.open()) << (lines.empty() ? "" : lines[0]);
-        int handle = mixer.play("tone", true, 0.5f);
-        ASSERT_GE(handle, 0);
-        EXPECT_TRUE(mixer.playing(handle));
-        mixer.pause(true);
-        mixer.pause(false);
-        mixer.stop(handle);
-        EXPECT_FALSE(mixer.playing(handle));
-        EXPECT_EQ(mixer.play("missing", false, 1), -1);
+        engine::Mixer mixer;
+        player::SoundDevice device(mixer, [&](const std::string& m) { lines.push_back(m); });
+        device.open();
+        EXPECT_TRUE(device.opened()) << (lines.empty() ? "" : lines[0]);
     }
     unsetenv("SDL_AUDIODRIVER");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("missing"), std::string::npos) << lines[0];
-    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(lines.empty());
 }
 
 // --- pointer input ---

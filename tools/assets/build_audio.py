@@ -8,10 +8,14 @@ Usage:
 A clip is named by its recipe's file stem, and the extension says how it is made:
   NAME.sox    layers of sox synthesis mixed together (effects and the music loop)
   NAME.txt    a line of text spoken by espeak-ng (voice lines)
+The folder a recipe sits in is its clip's category: effects, interface, music or voice.
 SRC_DIR/aliases.json may give further names for built clips ({"alias": "clip"}).
+The catalogue gives every clip its category and the gain, in dB, that brings it to the
+reference loudness (plus its recipe's `level`), which the game's mixer applies.
 docs/audio.md describes the formats.
 """
 
+import array
 import json
 import math
 import os
@@ -27,6 +31,18 @@ OGG_QUALITY = "3"
 EFFECT_RATE = 44100
 VOICE_RATE = 22050
 DEFAULT_PEAK = -3.0
+CATEGORIES = ("effects", "interface", "music", "voice")
+
+# Loudness: the loudest 0.4 s of a clip (RMS, stepping 0.05 s), heard through a rough ear weighting
+# (rumble off, the presence band lifted); a clip shorter than the window counts over the whole
+# window, as a short sound is heard quieter. Every clip is brought to REFERENCE by its catalogue
+# gain, so the mixer's levels per category set the balance; a gain never lifts a peak over -1 dBFS.
+REFERENCE = -16.0
+LOUDNESS_RATE = 16000
+LOUDNESS_WINDOW = 0.4
+LOUDNESS_STEP = 0.05
+WEIGHTING = ["highpass", "60", "treble", "4", "1700"]
+PEAK_CEILING = -1.0
 
 # A friendly voice, a little slower than espeak-ng's default of 175 words a minute.
 VOICE = ["-v", "en+f3", "-s", "150", "-p", "60"]
@@ -143,6 +159,10 @@ def buildSynth(recipe, output, tmp):
             if len(tokens) != 2:
                 raise recipeError(recipe, line, "'peak' takes one number: peak DBFS")
             peak = number(recipe, line, tokens[1], "the peak", -60, 0)
+        elif word == "level":
+            if len(tokens) != 2:
+                raise recipeError(recipe, line, "'level' takes one number: level DB")
+            number(recipe, line, tokens[1], "the level", -40, 12)
         elif word == "loop":
             if len(tokens) not in (2, 3):
                 raise recipeError(recipe, line, "'loop' takes a length and a crossfade: loop SECONDS [CROSSFADE]")
@@ -150,7 +170,7 @@ def buildSynth(recipe, output, tmp):
             fade = number(recipe, line, tokens[2], "the crossfade", 0, length) if len(tokens) == 3 else 0.0
             loop = (length, fade)
         else:
-            raise recipeError(recipe, line, f"unknown word '{word}' (expected at, master, peak or loop)")
+            raise recipeError(recipe, line, f"unknown word '{word}' (expected at, master, peak, level or loop)")
     if not layers:
         raise recipeError(recipe, 0, "no 'at' layer: nothing to play")
 
@@ -233,16 +253,60 @@ def readAliases(sourceDir, clips):
     return aliases
 
 
+def recipeLevel(recipe):
+    """A recipe's `level` in dB (0 without one): where its clip sits against the reference."""
+    if recipe.suffix != ".sox":
+        return 0.0
+    for line, tokens in recipeLines(recipe):
+        if tokens[0] == "level":
+            return number(recipe, line, tokens[1], "the level", -40, 12)
+    return 0.0
+
+
+def category(sourceDir, recipe):
+    folder = recipe.relative_to(sourceDir).parts[0] if len(recipe.relative_to(sourceDir).parts) > 1 else ""
+    if folder not in CATEGORIES:
+        raise BuildError(f"{recipe}: a recipe goes in the folder of its category ({', '.join(CATEGORIES)})")
+    return folder
+
+
+def loudness(clip):
+    """(loudness in dBFS, peak in dBFS) of a built clip."""
+    raw = subprocess.run(["sox", str(clip), "-t", "f32", "-r", str(LOUDNESS_RATE), "-c", "1", "-", *WEIGHTING],
+                         capture_output=True, check=True).stdout
+    weighted = array.array("f")
+    weighted.frombytes(raw[:len(raw) // 4 * 4])
+    step = int(LOUDNESS_STEP * LOUDNESS_RATE)
+    span = int(LOUDNESS_WINDOW / LOUDNESS_STEP)
+    blocks = [sum(v * v for v in weighted[i:i + step]) for i in range(0, len(weighted), step)]
+    blocks += [0.0] * max(0, span - len(blocks))
+    loudest = max(sum(blocks[i:i + span]) for i in range(len(blocks) - span + 1))
+    rms = math.sqrt(loudest / (span * step))
+    stat = subprocess.run(["sox", str(clip), "-n", "stat"], capture_output=True, text=True, check=True).stderr
+    values = dict(l.split(":", 1) for l in stat.splitlines() if ":" in l)
+    peak = max(float(values["Maximum amplitude"]), -float(values["Minimum amplitude"]))
+    return 20 * math.log10(max(rms, 1e-9)), 20 * math.log10(max(peak, 1e-9))
+
+
 def writeCatalogue(sourceDir, catalogue):
-    catalogue = Path(catalogue)
+    sourceDir, catalogue = Path(sourceDir), Path(catalogue)
     clips = findRecipes(sourceDir)
     missing = [n for n in clips if not (catalogue.parent / f"{n}.ogg").is_file()]
     if missing:
         raise BuildError(f"{catalogue}: the clips {', '.join(missing)} have not been built")
     sounds = {name: f"{name}.ogg" for name in clips}
     sounds.update({alias: f"{clip}.ogg" for alias, clip in readAliases(sourceDir, clips).items()})
+    mix = {}
+    for name, recipe in sorted(clips.items()):
+        kind = category(sourceDir, recipe)
+        try:
+            loud, peak = loudness(catalogue.parent / f"{name}.ogg")
+        except (subprocess.CalledProcessError, KeyError, ValueError) as error:
+            raise BuildError(f"{catalogue.parent / (name + '.ogg')}: cannot measure its loudness: {error}")
+        gain = min(REFERENCE + recipeLevel(recipe) - loud, PEAK_CEILING - peak)
+        mix[name] = {"category": kind, "gain": round(gain, 1) or 0.0}
     partial = catalogue.with_name(catalogue.name + ".part")
-    partial.write_text(json.dumps({"sounds": dict(sorted(sounds.items()))}, indent=2) + "\n")
+    partial.write_text(json.dumps({"sounds": dict(sorted(sounds.items())), "clips": mix}, indent=2) + "\n")
     os.replace(partial, catalogue)
 
 

@@ -4,9 +4,13 @@
 Usage: check_audio.py BUILT_AUDIO_DIR [RECIPE_DIR]
 
 Every clip in sounds.json must exist, be mono Vorbis, not be silent, not clip, and stay short
-(the music loop 8 to 16 s, every other clip at most 4 s); all clips together stay under 640 KB (about 70 clips for the whole game).
-With the recipes' folder, a clip made as a loop (a `loop` line in its recipe) must have no silent
-stretch anywhere, across its seam included: a loop that falls quiet is heard as a gap every time round.
+(the music loop 8 to 16 s, an interface sound at most 0.6 s, so that it may ring on past the scene
+change its tap causes, every other clip at most 4 s); all clips together stay under 640 KB (about
+70 clips for the whole game). An effect or interface sound keeps at least 40% of its energy above
+300 Hz, so a phone's or tablet's speaker plays it. With the recipes' folder, a clip made as a loop
+(a `loop` line in its recipe) must have no silent stretch anywhere, across its seam included (a
+loop that falls quiet is heard as a gap every time round), and no click at its seam: the step from
+its last sample to its first no larger than the steps inside it.
 """
 
 import array
@@ -18,6 +22,10 @@ from pathlib import Path
 
 MUSIC = {"music_loop": (8.0, 16.0)}
 EFFECT_RANGE = (0.02, 4.0)
+INTERFACE_RANGE = (0.02, 0.6)
+# Share of an effect's energy a small speaker must still play.
+SMALL_SPEAKER = 300
+SMALL_SPEAKER_SHARE = 0.40
 MIN_RMS = 0.02
 MAX_PEAK = 0.995
 TOTAL_LIMIT = 640 * 1024
@@ -59,8 +67,29 @@ def longestQuiet(path):
     return best * GAP_WINDOW, bestAt * GAP_WINDOW
 
 
-def stats(path):
-    out = subprocess.run(["sox", str(path), "-n", "stat"], capture_output=True, text=True)
+def samples(path):
+    raw = subprocess.run(["sox", str(path), "-t", "f32", "-c", "1", "-"], capture_output=True, check=True).stdout
+    values = array.array("f")
+    values.frombytes(raw[:len(raw) // 4 * 4])
+    return values
+
+
+def seamStep(path):
+    """The step across a loop's seam, and the largest step inside it but for the loudest 0.1%."""
+    x = samples(path)
+    steps = sorted(abs(x[i + 1] - x[i]) for i in range(len(x) - 1))
+    return abs(x[0] - x[-1]), steps[int(len(steps) * 0.999)]
+
+
+def shareAbove(path, hz):
+    """The share of a clip's energy above `hz` (a steep high-pass against the whole)."""
+    rms = stats(path)[3]
+    high = stats(path, ["sinc", str(hz)])[3]
+    return (high / rms) ** 2 if rms else 0.0
+
+
+def stats(path, effects=()):
+    out = subprocess.run(["sox", str(path), "-n", *effects, "stat"], capture_output=True, text=True)
     if out.returncode != 0:
         raise ValueError(out.stderr.strip())
     values = {}
@@ -75,7 +104,8 @@ def stats(path):
 def check(audioDir, recipeDir=None):
     audioDir = Path(audioDir)
     loops = loopRecipes(recipeDir) if recipeDir else set()
-    sounds = json.loads((audioDir / "sounds.json").read_text())["sounds"]
+    catalogue = json.loads((audioDir / "sounds.json").read_text())
+    sounds, clips = catalogue["sounds"], catalogue.get("clips", {})
     faults, total = [], 0
     for file in sorted(set(sounds.values())):
         path = audioDir / file
@@ -86,17 +116,26 @@ def check(audioDir, recipeDir=None):
         info = [subprocess.run(["soxi", option, str(path)], capture_output=True, text=True).stdout.strip()
                 for option in ("-c", "-e")]
         length, top, bottom, rms = stats(path)
-        low, high = MUSIC.get(path.stem, EFFECT_RANGE)
+        category = clips.get(path.stem, {}).get("category", "effects")
+        low, high = MUSIC.get(path.stem, INTERFACE_RANGE if category == "interface" else EFFECT_RANGE)
         if not low <= length <= high:
             faults.append(f"{path}: lasts {length:.2f} s, expected {low} to {high} s")
         if max(top, bottom) > MAX_PEAK:
             faults.append(f"{path}: peaks at {max(top, bottom):.3f}, it clips")
         if rms < MIN_RMS:
             faults.append(f"{path}: RMS {rms:.4f}, it is next to silent")
+        if category in ("effects", "interface") and rms >= MIN_RMS:
+            share = shareAbove(path, SMALL_SPEAKER)
+            if share < SMALL_SPEAKER_SHARE:
+                faults.append(f"{path}: {share:.0%} of its energy above {SMALL_SPEAKER} Hz, a small speaker needs "
+                              f"{SMALL_SPEAKER_SHARE:.0%}")
         if path.stem in loops:
             quiet, at = longestQuiet(path)
             if quiet > GAP_LONGEST:
                 faults.append(f"{path}: a loop silent for {quiet:.2f} s from {at:.2f} s, a gap every time round")
+            seam, inside = seamStep(path)
+            if seam > inside:
+                faults.append(f"{path}: a click at its seam (a step of {seam:.3f}, inside it at most {inside:.3f})")
         if info != ["1", "Vorbis"]:
             faults.append(f"{path}: expected mono Vorbis, soxi says {' '.join(info)}")
     if total > TOTAL_LIMIT:

@@ -1,0 +1,123 @@
+#include "engine/audio/sound_player.h"
+
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+SoundPlayer::SoundPlayer(Engine& engine, Mixer& mixer, Reporter report)
+    : engine_(&engine),
+      mixer_(&mixer),
+      report_(std::move(report)),
+      audioDir_(engine.config().assetsDir / "audio"),
+      queue_(std::make_shared<Queue>()) {
+    engine.sounds().listen([q = queue_](const SoundCommand& c) {
+        if (q->alive) q->requests.push_back({c.source, c.action == SoundCommand::Action::Play, c.def});
+    });
+}
+
+SoundPlayer::~SoundPlayer() {
+    queue_->alive = false;
+    for (auto& [source, b] : bound_) mixer_->stop(b.handle);
+}
+
+std::shared_ptr<const SoundClip> SoundPlayer::clip(const SoundInfo& info) {
+    auto [it, fresh] = clips_.try_emplace(info.file);
+    if (fresh) {
+        try {
+            it->second = std::make_shared<const SoundClip>(decodeClip(audioDir_ / info.file));
+        } catch (const SoundClipError& e) {
+            if (report_) report_(std::string("sound ") + e.what() + "; played as silence");
+        }
+    }
+    return it->second;
+}
+
+Mixer::Play SoundPlayer::how(const SoundInfo& info, float volume, bool loop) const {
+    return {.category = info.category, .gain = dbToGain(info.gainDb) * volume, .loop = loop};
+}
+
+void SoundPlayer::start(SoundSource& source, Mixer::Handle replacing) {
+    const SoundDef& def = source.def();
+    const SoundInfo* info = engine_->catalogue().sound(def.clip);
+    if (!info) {
+        bound_[source.serial()] = {0, def.loop, SoundCategory::Effects};
+        return;
+    }
+    Mixer::Handle h = mixer_->restart(replacing, clip(*info), how(*info, def.volume, def.loop));
+    bound_[source.serial()] = {h, def.loop, info->category};
+}
+
+bool SoundPlayer::ringsOut(const SoundDef& def) const {
+    const SoundInfo* info = engine_->catalogue().sound(def.clip);
+    return info && !def.loop && info->category == SoundCategory::Interface;
+}
+
+void SoundPlayer::update() {
+    for (SoundCategory c : kEverySoundCategory) mixer_->setOn(c, engine_->sounds().on(c));
+    std::vector<Request> requests;
+    requests.swap(queue_->requests);
+    // In the scene's order, so that the clips start, and add up, the same way every run.
+    std::vector<SoundSource*> sources;
+    std::unordered_map<std::uint64_t, SoundSource*> live;
+    if (engine_->hasScene()) {
+        for (Object* o : engine_->scene().objects())
+            if (SoundSource* s = o->sound()) sources.push_back(s), live.emplace(s->serial(), s);
+    }
+    // Sources gone with their scene stop first; a short interface sound rings out.
+    for (auto it = bound_.begin(); it != bound_.end();) {
+        if (live.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        const Binding& b = it->second;
+        if (b.loop || b.category != SoundCategory::Interface) mixer_->stop(b.handle);
+        it = bound_.erase(it);
+    }
+    for (const Request& r : requests) {
+        auto found = live.find(r.source);
+        if (found == live.end()) {
+            // Played in the frame its scene went: only a tap's click is still heard.
+            const SoundInfo* info = engine_->catalogue().sound(r.def.clip);
+            if (r.play && ringsOut(r.def)) mixer_->play(clip(*info), how(*info, r.def.volume, false));
+            continue;
+        }
+        SoundSource& s = *found->second;
+        auto b = bound_.find(r.source);
+        if (!r.play) {
+            if (b != bound_.end()) mixer_->stop(b->second.handle), bound_.erase(b);
+            continue;
+        }
+        const SoundDef& def = s.def();
+        bool music = def.loop && def.playOnCreate;
+        if (b != bound_.end() && music && mixer_->playing(b->second.handle)) continue;
+        Mixer::Handle old = b != bound_.end() ? b->second.handle : 0;
+        if (s.playing())
+            start(s, old);
+        else if (b != bound_.end())
+            mixer_->stop(old), bound_.erase(b);
+    }
+    for (SoundSource* s : sources) {
+        auto b = bound_.find(s->serial());
+        if (b == bound_.end()) {
+            if (s->playing()) start(*s, 0);
+            continue;
+        }
+        if (!s->playing()) {
+            mixer_->stop(b->second.handle);
+            bound_.erase(b);
+        } else if (!b->second.loop && !paused_ && !mixer_->playing(b->second.handle)) {
+            s->finished();
+            bound_.erase(b);
+        }
+    }
+}
+
+void SoundPlayer::setPaused(bool on) {
+    if (on == paused_) return;
+    paused_ = on;
+    mixer_->setPaused(on);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+// The scene's sound sources heard through the mixer. Once a frame, after the
+// engine's step, update():
+//   - a "play" of a source restarts it from the start (a looping source that
+//     plays on creation, the music, is never restarted while it plays: a
+//     copy of it brought by a later scene must not cut it); a restart of a
+//     clip still sounding crossfades into its new start;
+//   - a "stop" (or a source no longer playing) stops its clip;
+//   - a source that plays with no clip yet (play on creation) starts;
+//   - a non-looping clip that ran out tells its source it finished;
+//   - a source that went away with its scene stops, but for a short
+//     interface sound, which rings out: the click of the tap that changed
+//     the scene is heard whole, even when its play and the scene change
+//     came in one frame; one kept across loads (the music) goes on;
+//   - the categories switched off with engine.sounds().setOn() play silent.
+// Each clip is decoded on its first play; one that cannot be read is
+// reported once and is silence.
+//
+//   engine::Mixer mixer;
+//   engine::SoundPlayer sound(engine, mixer, report);
+//   loop { engine.step(); sound.update(); }      // the device pulls mixer.render()
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+
+namespace engine {
+
+class Engine;
+class SoundSource;
+struct SoundInfo;
+
+class SoundPlayer {
+public:
+    using Reporter = std::function<void(const std::string&)>;
+    SoundPlayer(Engine& engine, Mixer& mixer, Reporter report);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    void update();
+    void setPaused(bool on);
+    bool paused() const { return paused_; }
+    // Clips held by sources now (tests, the benchmark).
+    std::size_t channels() const { return bound_.size(); }
+
+private:
+    struct Request {
+        std::uint64_t source;  // its serial()
+        bool play;
+        SoundDef def;
+    };
+    // Shared with the engine's listener, which may outlive this object.
+    struct Queue {
+        bool alive = true;
+        std::vector<Request> requests;
+    };
+    struct Binding {
+        Mixer::Handle handle;
+        bool loop;
+        SoundCategory category;
+    };
+    // The clip a catalogue name stands for, decoded on first use.
+    std::shared_ptr<const SoundClip> clip(const SoundInfo& info);
+    Mixer::Play how(const SoundInfo& info, float volume, bool loop) const;
+    void start(SoundSource& source, Mixer::Handle replacing);
+    // A short interface sound, heard to its end whatever becomes of its source.
+    bool ringsOut(const SoundDef& def) const;
+
+    Engine* engine_;
+    Mixer* mixer_;
+    Reporter report_;
+    std::filesystem::path audioDir_;
+    bool paused_ = false;
+    std::shared_ptr<Queue> queue_;
+    std::unordered_map<std::uint64_t, Binding> bound_;  // by source serial
+    std::unordered_map<std::string, std::shared_ptr<const SoundClip>> clips_;  // by file; null: it could not be read
+};
+
+}  // namespace engine
