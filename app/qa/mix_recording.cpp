@@ -9,7 +9,8 @@ constexpr std::size_t kFrameSamples = engine::kMixRate / 60;
 }
 
 MixRecording::MixRecording(engine::Engine& engine)
-    : player_(engine, mixer_, [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); }),
+    : engine_(&engine),
+      player_(engine, mixer_, [&engine](const std::string& m) { engine.log(engine::LogLevel::Warning, m); }),
       out_(kFrameSamples) {
     for (auto& s : stem_) s.resize(kFrameSamples);
 }
@@ -34,6 +35,10 @@ std::unique_ptr<MixRecording> MixRecording::open(engine::Engine& engine, const O
 }
 
 void MixRecording::afterStep() {
+    if (engine_->pausedFrames() != pausedFrames_) {
+        pausedFrames_ = engine_->pausedFrames();
+        return;
+    }
     player_.update();
     write();
 }

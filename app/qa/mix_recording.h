@@ -2,7 +2,9 @@
 // clips and rules as the window's (engine/audio), one fixed frame of
 // simulated time after another, as fast as the machine goes. --mix writes the
 // mix (mono, 16-bit, 44.1 kHz WAV); --stems writes one channel per category
-// (music, voice, effects, interface), each as it reaches the limiter.
+// (music, voice, effects, interface), each as it reaches the limiter. The
+// files follow the game's clock: while a full-screen advert stands the game
+// still its sound is paused, and those frames are not written.
 //
 //   auto mix = MixRecording::open(engine, options, error);   // null: a file cannot be created
 //   loop { engine.step(); mix->afterStep(); }
@@ -39,6 +41,8 @@ private:
     // Renders one frame's share of the mix into the files.
     void write();
 
+    engine::Engine* engine_;
+    std::uint64_t pausedFrames_ = 0;
     engine::Mixer mixer_;
     engine::SoundPlayer player_;
     std::unique_ptr<WavWriter> mix_, stems_;

@@ -21,6 +21,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
+#include "game/settings.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ float rms(const std::vector<float>& block) {
 class Sound : public ::testing::Test {
 protected:
     Sound()
-        : engine_({.assetsDir = JF_BUILT_ASSETS}, platform_),
+        : engine_({.assetsDir = JF_BUILT_ASSETS, .settingKeys = game::settingKeys()}, platform_),
           sound_(engine_, mixer_, [this](const std::string& m) { reports_.push_back(m); }) {
         engine_.startEmptyScene(1, "Test");
     }
@@ -214,6 +215,7 @@ TEST_F(Sound, AFullScreenAdvertPausesTheSoundUntilItCloses) {
     life.setAway(false);
     EXPECT_TRUE(sound_.paused()) << "back from away, still under the advert";
     frameAsTheWindowDoes();
+    frameAsTheWindowDoes();  // the first one fades out
     EXPECT_EQ(rms(heard), 0);
     for (int i = 0; i < 40; ++i) frameAsTheWindowDoes();
     EXPECT_FALSE(sound_.paused());
