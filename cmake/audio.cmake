@@ -1,12 +1,15 @@
 # The sounds: every recipe under assets/audio/ becomes ${JF_BUILT_ASSETS}/audio/NAME.ogg (one
 # custom command per recipe, so only changed recipes are made again), plus sounds.json, the
 # catalogue of clip names (tools/assets/build_audio.py; docs/audio.md).
-foreach(tool sox espeak-ng)
-  string(MAKE_C_IDENTIFIER "JF_${tool}" var)
-  find_program(${var} ${tool})
+foreach(tool sox:sox text2wave:festival)
+  string(REPLACE ":" ";" pair ${tool})
+  list(GET pair 0 program)
+  list(GET pair 1 package)
+  string(MAKE_C_IDENTIFIER "JF_${program}" var)
+  find_program(${var} ${program})
   if(NOT ${var})
-    message(FATAL_ERROR "${tool} not found: the sounds are made with it "
-                        "(Debian package ${tool}, installed by tools/install-deps.sh)")
+    message(FATAL_ERROR "${program} not found: the sounds are made with it "
+                        "(Debian package ${package}, installed by tools/install-deps.sh)")
   endif()
 endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -6,10 +6,10 @@
 namespace engine {
 
 // The balance: the voice on top, the music under everything, effects
-// between, a tap's click clear of the music. The levels were set by the
-// whole-game mix check (docs/audio.md has its figures).
+// between, a tap's click clear of the music. The levels were set by
+// measuring the whole game's mix (docs/audio.md has the figures).
 const MixRules kMixRules = {
-    .levelsDb = {/*music*/ -8, /*voice*/ 0, /*effects*/ -6, /*interface*/ -12},
+    .levelsDb = {/*music*/ -8, /*voice*/ 0, /*effects*/ -8, /*interface*/ -12},
     .duckDb = {/*music*/ -6, /*voice*/ 0, /*effects*/ -4, /*interface*/ 0},
     .duckAttack = 0.08,
     .duckRelease = 0.6,

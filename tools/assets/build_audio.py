@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the game's sounds from small text recipes with sox and espeak-ng.
+"""Makes the game's sounds from small text recipes with sox and festival.
 
 Usage:
   build_audio.py --clip RECIPE OUT.ogg            one clip (the build runs one of these per recipe)
@@ -7,7 +7,7 @@ Usage:
 
 A clip is named by its recipe's file stem, and the extension says how it is made:
   NAME.sox    layers of sox synthesis mixed together (effects and the music loop)
-  NAME.txt    a line of text spoken by espeak-ng (voice lines)
+  NAME.txt    a line of text spoken by festival's HTS voice (voice lines)
 The folder a recipe sits in is its clip's category: effects, interface, music or voice.
 SRC_DIR/aliases.json may give further names for built clips ({"alias": "clip"}).
 The catalogue gives every clip its category and the gain, in dB, that brings it to the
@@ -44,8 +44,10 @@ LOUDNESS_STEP = 0.05
 WEIGHTING = ["highpass", "60", "treble", "4", "1700"]
 PEAK_CEILING = -1.0
 
-# A friendly voice, a little slower than espeak-ng's default of 175 words a minute.
-VOICE = ["-v", "en+f3", "-s", "150", "-p", "60"]
+# The narrator: festival's statistical parametric (HTS) US English voice "slt", warm and natural
+# in its pitch and pace (docs/audio.md has the voices compared).
+VOICE = "voice_cmu_us_slt_arctic_hts"
+VOICE_PACKAGE = "festvox-us-slt-hts"
 
 # Intermediate files are float WAV, so mixing never clips before the final normalise.
 WORK_FORMAT = ["-b", "32", "-e", "floating-point"]
@@ -193,13 +195,20 @@ def buildSynth(recipe, output, tmp):
 
 
 def buildVoice(recipe, output, tmp):
-    requireTool("espeak-ng", "to speak the voice lines", "espeak-ng")
+    requireTool("text2wave", "to speak the voice lines", "festival")
     lines = recipe.read_text(encoding="utf-8").splitlines()
     text = " ".join(l.strip() for l in lines if l.strip() and not l.lstrip().startswith("#"))
     if not text:
         raise recipeError(recipe, 0, "the voice line is empty")
+    words = tmp / "words.txt"
+    words.write_text(text + "\n", encoding="utf-8")
     spoken = tmp / "spoken.wav"
-    run(["espeak-ng", *VOICE, "-w", str(spoken), text], recipe)
+    result = subprocess.run(["text2wave", "-eval", f"({VOICE})", str(words), "-o", str(spoken)],
+                            capture_output=True, text=True)
+    # festival reports a missing voice on standard error and still exits 0.
+    if result.returncode != 0 or not spoken.is_file() or spoken.stat().st_size <= 44:
+        raise BuildError(f"{recipe}: festival could not speak it with {VOICE} (Debian package {VOICE_PACKAGE}): "
+                         f"{(result.stderr or result.stdout).strip()}")
     shaped = tmp / "shaped.wav"
     # Trim the synthesiser's silence at both ends, take off rumble, and give the dry voice a small room.
     sox(recipe, [str(spoken)], shaped, [
