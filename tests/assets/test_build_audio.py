@@ -26,6 +26,7 @@ class BadRecipes(unittest.TestCase):
         ("layer.sox", "at 0 synth 0.1 sine 440\nat 0.1 synth 0.1 nosuchwave\n", "layer.sox:2: sox cannot play"),
         ("peak.sox", "peak 3\nat 0 synth 0.1 sine 440\n", "peak.sox:1: the peak must be between"),
         ("level.sox", "level loud\nat 0 synth 0.1 sine 440\n", "level.sox:1: the level must be a number"),
+        ("quality.sox", "quality 11\nat 0 synth 0.1 sine 440\n", "quality.sox:1: the quality must be between 0 and 10"),
         ("short.sox", "loop 2 0.1\nat 0 synth 1 sine 440\n", "needs 2.100 s"),
         ("quote.sox", "at 0 synth 'open\n", "quote.sox:1: cannot split"),
         ("silent.txt", "# only a comment\n", "silent.txt: the voice line is empty"),

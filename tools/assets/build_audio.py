@@ -110,10 +110,10 @@ def number(path, line, token, what, minimum, maximum=math.inf):
     return value
 
 
-def encode(recipe, work, rate, peak, output):
+def encode(recipe, work, rate, peak, output, quality=OGG_QUALITY):
     """Normalises to the peak and writes mono OGG Vorbis, replacing the output only when done."""
     partial = output.with_name(output.name + ".part")
-    run(["sox", "-R", str(work), "-r", str(rate), "-c", "1", "-C", OGG_QUALITY, "-t", "ogg", str(partial),
+    run(["sox", "-R", str(work), "-r", str(rate), "-c", "1", "-C", str(quality), "-t", "ogg", str(partial),
          "gain", "-n", str(peak)], recipe)
     os.replace(partial, output)
 
@@ -148,7 +148,7 @@ def wrapLoop(recipe, mix, tmp, seconds, crossfade):
 
 
 def buildSynth(recipe, output, tmp):
-    peak, loop, layers, master = DEFAULT_PEAK, None, [], []
+    peak, loop, layers, master, quality = DEFAULT_PEAK, None, [], [], OGG_QUALITY
     for line, tokens in recipeLines(recipe):
         word = tokens[0]
         if word == "at":
@@ -161,6 +161,10 @@ def buildSynth(recipe, output, tmp):
             if len(tokens) != 2:
                 raise recipeError(recipe, line, "'peak' takes one number: peak DBFS")
             peak = number(recipe, line, tokens[1], "the peak", -60, 0)
+        elif word == "quality":
+            if len(tokens) != 2:
+                raise recipeError(recipe, line, "'quality' takes one number: quality 0 to 10")
+            quality = int(number(recipe, line, tokens[1], "the quality", 0, 10))
         elif word == "level":
             if len(tokens) != 2:
                 raise recipeError(recipe, line, "'level' takes one number: level DB")
@@ -172,7 +176,7 @@ def buildSynth(recipe, output, tmp):
             fade = number(recipe, line, tokens[2], "the crossfade", 0, length) if len(tokens) == 3 else 0.0
             loop = (length, fade)
         else:
-            raise recipeError(recipe, line, f"unknown word '{word}' (expected at, master, peak, level or loop)")
+            raise recipeError(recipe, line, f"unknown word '{word}' (expected at, master, peak, level, quality or loop)")
     if not layers:
         raise recipeError(recipe, 0, "no 'at' layer: nothing to play")
 
@@ -191,7 +195,7 @@ def buildSynth(recipe, output, tmp):
     # -G guards the master effects (reverb, filters) against overshoot; the level is set again at the end.
     sox(recipe, (["-m"] if len(files) > 1 else []) + files, mix, master, ["-G"])
     work = wrapLoop(recipe, mix, tmp, *loop) if loop else trimTail(recipe, mix, tmp)
-    encode(recipe, work, EFFECT_RATE, peak, output)
+    encode(recipe, work, EFFECT_RATE, peak, output, quality)
 
 
 def buildVoice(recipe, output, tmp):

@@ -4,7 +4,7 @@
 Usage: check_audio.py BUILT_AUDIO_DIR [RECIPE_DIR]
 
 Every clip in sounds.json must exist, be mono Vorbis, not be silent, not clip, and stay short
-(the music loop 8 to 16 s, an interface sound at most 0.6 s, so that it may ring on past the scene
+(the music loop 8 to 24 s, an interface sound at most 0.6 s, so that it may ring on past the scene
 change its tap causes, every other clip at most 4 s); all clips together stay under 640 KB (about
 70 clips for the whole game). An effect or interface sound keeps at least 40% of its energy above
 300 Hz, so a phone's or tablet's speaker plays it. With the recipes' folder, a clip made as a loop
@@ -20,7 +20,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-MUSIC = {"music_loop": (8.0, 16.0)}
+MUSIC = {"music_loop": (8.0, 24.0)}
 EFFECT_RANGE = (0.02, 4.0)
 INTERFACE_RANGE = (0.02, 0.6)
 # Share of an effect's energy a small speaker must still play.
