@@ -1,11 +1,19 @@
-// The child player (`--autoplay child`): its hand's draws, and what it counts
-// in a scene against what the trace shows (docs/qa-runner.md).
+// The child player (`--autoplay child`): its hand's draws, what it counts in
+// a scene against what the trace shows, and whole games at three seeds, where
+// every stage must let a young child's hands through (docs/qa-runner.md).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/autoplay/autoplay.h"
 #include "app/autoplay/child_hand.h"
@@ -13,6 +21,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using stagetest::Stage;
 
 TEST(ChildHand, DrawsTheModelsScatterPausesAndSlips) {
@@ -102,6 +111,115 @@ TEST(ChildPlayer, CountsWhatItTriedAndHitAsTheTraceShowsThem) {
         if (scatter > 1) {
             EXPECT_LT(t.dragsLanded, t.dragsTried) << "a wide scatter misses";
         }
+    }
+}
+
+// --- whole games -----------------------------------------------------------
+
+struct PlayedGame {
+    std::vector<nlohmann::ordered_json> trace;
+    std::string stderrText;
+};
+
+PlayedGame readGame(const fs::path& trace, const fs::path& err) {
+    PlayedGame r;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) r.trace.push_back(nlohmann::ordered_json::parse(line));
+    std::ostringstream e;
+    e << std::ifstream(err).rdbuf();
+    r.stderrText = e.str();
+    return r;
+}
+
+// Each scene's visits in order, with their lengths, from a trace's scene events.
+std::map<int, std::vector<double>> sceneLengths(const PlayedGame& run) {
+    std::map<int, std::vector<double>> out;
+    const nlohmann::ordered_json* last = nullptr;
+    for (const auto& e : run.trace) {
+        if (e["event"] != "scene") continue;
+        if (last) out[(*last)["index"].get<int>()].push_back(e["t"].get<double>() - (*last)["t"].get<double>());
+        last = &e;
+    }
+    return out;
+}
+
+class ChildWholeGame : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("jf_child_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// Three seeds, each a process playing the whole game kPasses times (home and
+// replay in turn), as the child and as the exact player. In every stage the
+// child lands at least 90% of its drags and hits at least 90% of its taps;
+// no run gets stuck; and no stage takes it more than twice the exact
+// player's time once its own pauses between actions are left out (the
+// pauses alone are more than that in the busiest scenes: docs/benchmarks.md).
+TEST_F(ChildWholeGame, EveryStageLetsAYoungChildThrough) {
+    constexpr int kPasses = 7;
+    const std::vector<std::uint32_t> seeds{1, 2, 3};
+    auto command = [&](std::uint32_t seed, bool child) {
+        std::string name = (child ? "child" : "exact") + std::to_string(seed);
+        return std::string("\"") + JF_BINARY + "\" --headless --assets \"" + JF_SOURCE_ASSETS + "\" --autoplay" +
+               (child ? " child" : "") + " --seed " + std::to_string(seed) + " --passes " + std::to_string(kPasses) +
+               " --trace \"" + (dir / (name + ".jsonl")).string() + "\" 2>\"" + (dir / (name + ".err")).string() + "\"";
+    };
+    std::vector<std::thread> runs;
+    std::vector<int> codes(seeds.size() * 2, -1);
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        for (bool child : {false, true})
+            runs.emplace_back([&, i, child] { codes[i * 2 + child] = std::system(command(seeds[i], child).c_str()); });
+    for (std::thread& t : runs) t.join();
+    for (int code : codes) EXPECT_EQ(code, 0);
+
+    struct Figures { int dragsTried = 0, dragsLanded = 0, tapsTried = 0, tapsHit = 0, visits = 0; double worst = 0; };
+    std::map<int, Figures> stages;
+    for (std::uint32_t seed : seeds) {
+        SCOPED_TRACE(seed);
+        PlayedGame exact = readGame(dir / ("exact" + std::to_string(seed) + ".jsonl"), dir / ("exact" + std::to_string(seed) + ".err"));
+        PlayedGame child = readGame(dir / ("child" + std::to_string(seed) + ".jsonl"), dir / ("child" + std::to_string(seed) + ".err"));
+        ASSERT_FALSE(exact.trace.empty());
+        ASSERT_GE(child.trace.size(), 2u);
+        EXPECT_EQ(child.trace.back()["reason"], "finished") << child.trace.back().dump();
+        for (const auto& e : exact.trace) EXPECT_NE(e["event"], "childStats") << "the exact player reports nothing";
+        const nlohmann::ordered_json& stats = child.trace[child.trace.size() - 2];
+        ASSERT_EQ(stats["event"], "childStats");
+        EXPECT_EQ(stats["scatter"], app::ChildHand::kScatter);
+        // The same figures on standard error, as one line.
+        nlohmann::ordered_json fields = stats;
+        fields.erase("t");
+        fields.erase("event");
+        EXPECT_NE(child.stderrText.find("[autoplay] childStats " + fields.dump()), std::string::npos) << child.stderrText;
+
+        std::map<int, std::vector<double>> exactLengths = sceneLengths(exact);
+        std::map<int, int> visit;
+        for (const auto& s : stats["scenes"]) {
+            const int index = s["index"].get<int>();
+            if (index < 1 || index > 9 || !s["left"].get<bool>()) continue;
+            const std::vector<double>& lengths = exactLengths[index];
+            const int k = visit[index]++;
+            ASSERT_LT(k, static_cast<int>(lengths.size())) << "scene " << index << ": more visits than the exact player's";
+            Figures& f = stages[index];
+            f.dragsTried += s["dragsTried"].get<int>();
+            f.dragsLanded += s["dragsLanded"].get<int>();
+            f.tapsTried += s["tapsTried"].get<int>();
+            f.tapsHit += s["tapsHit"].get<int>();
+            ++f.visits;
+            f.worst = std::max(f.worst, (s["seconds"].get<double>() - s["paused"].get<double>()) / lengths[k]);
+        }
+    }
+    for (int index = 1; index <= 9; ++index) {
+        SCOPED_TRACE("scene " + std::to_string(index));
+        const Figures& f = stages[index];
+        EXPECT_EQ(f.visits, static_cast<int>(seeds.size()) * kPasses);
+        EXPECT_GT(f.dragsTried + f.tapsTried, 0);
+        EXPECT_GE(f.dragsLanded, 0.9 * f.dragsTried) << f.dragsLanded << " of " << f.dragsTried << " drags landed";
+        EXPECT_GE(f.tapsHit, 0.9 * f.tapsTried) << f.tapsHit << " of " << f.tapsTried << " taps hit";
+        EXPECT_LE(f.worst, 2.0) << "the child's time less its pauses, over the exact player's";
     }
 }
 
