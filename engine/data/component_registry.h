@@ -1,7 +1,8 @@
 // Component types by name, so that scene files and scripts can add them.
-// A type declares the fields a scene file may set on it.
+// A type declares the fields a scene file may set on it. A type is
+// registered under its own typeName(), so the two cannot drift apart.
 //
-//   registry.add<RateMenu>("RateMenu", {{"menu", FieldKind::Object}, {"Stars", FieldKind::Object}});
+//   registry.add<RateMenu>({{"menu", FieldKind::Object}, {"Stars", FieldKind::Object}});   // "RateMenu"
 //   auto c = registry.create("RateMenu");
 #pragma once
 
@@ -43,7 +44,12 @@ struct ComponentType {
 class ComponentRegistry {
 public:
     template <class T>
-    void add(std::string name, std::vector<FieldSpec> fields = {}) {
+    void add(std::vector<FieldSpec> fields = {}) {
+        addAs<T>(std::string(T().typeName()), std::move(fields));
+    }
+    // Under another name (a stand-in in a test); registering a name again replaces it.
+    template <class T>
+    void addAs(std::string name, std::vector<FieldSpec> fields = {}) {
         types_[name] = ComponentType{name, [] { return std::make_unique<T>(); }, std::move(fields)};
     }
     const ComponentType* find(std::string_view name) const;

@@ -6,8 +6,9 @@
 //
 //   fruit.addComponent<game::Drag>();   // the stage offers "apple2"
 //
-// What happens on press, drop and release depends on the loaded scene and on
-// the object's tag or name: one table of rules (drag.cpp), one entry per scene.
+// What happens on press, drop and release depends on the object's tag or
+// name, by the rules of the loaded scene's stage (StageConfig::drags,
+// game/interaction/drag_rules.h).
 #pragma once
 
 #include <functional>

@@ -117,15 +117,15 @@ engine::Sequence SlideEffect::slideEffect(float angle, float time, float speed, 
 }
 
 void registerEffects(engine::ComponentRegistry& registry) {
-    registry.add<ScaleBtnEffect>("ScaleBtnEffect");
-    registry.add<ButtonEffect>("ButtonEffect");
-    registry.add<ArrowEffect>("ArrowEffect");
-    registry.add<PlayButtonTween>("PlayButtonTween");
-    registry.add<LeftArrowEffect>("LeftArrowEffect");
-    registry.add<DownArrowEffect>("DownArrowEffect");
-    registry.add<Rotation>("Rotation");
-    registry.add<BlinkEffect>("BlinkEffect");
-    registry.add<SlideEffect>("SlideEffect", {{"angle", engine::FieldKind::Number},
+    registry.add<ScaleBtnEffect>();
+    registry.add<ButtonEffect>();
+    registry.add<ArrowEffect>();
+    registry.add<PlayButtonTween>();
+    registry.add<LeftArrowEffect>();
+    registry.add<DownArrowEffect>();
+    registry.add<Rotation>();
+    registry.add<BlinkEffect>();
+    registry.add<SlideEffect>({{"angle", engine::FieldKind::Number},
                                               {"time", engine::FieldKind::Number},
                                               {"speed", engine::FieldKind::Number},
                                               {"axis", engine::FieldKind::String}});

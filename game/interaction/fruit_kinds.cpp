@@ -10,4 +10,29 @@ void exposeOffers(engine::Script& stage, const FruitKind& kind) {
         stage.expose(kind.offer(n), [&stage, fruit = kind.fruit(n)] { offerForDrag(stage, fruit); });
 }
 
+std::vector<std::string> fruitsOf(const FruitKind& kind) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= kFruitsPerKind; ++n) out.push_back(kind.fruit(n));
+    return out;
+}
+
+std::vector<std::string> allFruits() {
+    std::vector<std::string> out;
+    for (const FruitKind& kind : kFruitKinds)
+        for (std::string& fruit : fruitsOf(kind)) out.push_back(std::move(fruit));
+    return out;
+}
+
+std::vector<std::string> fruitTags() {
+    std::vector<std::string> out;
+    for (const FruitKind& kind : kFruitKinds) out.emplace_back(kind.tag);
+    return out;
+}
+
+std::vector<std::string> baskets() {
+    std::vector<std::string> out;
+    for (const FruitKind& kind : kFruitKinds) out.emplace_back(kind.basket);
+    return out;
+}
+
 }  // namespace game

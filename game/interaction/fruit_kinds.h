@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Script;
@@ -40,5 +41,12 @@ inline constexpr std::array<FruitKind, 3> kFruitKinds{{
 // Registers "<kind>_1_Drag" .. "<kind>_4_Drag" on the stage: each offers that
 // fruit (the drag component with its pulse).
 void exposeOffers(engine::Script& stage, const FruitKind& kind);
+
+// "apple1".."apple4" for one kind; every fruit of every kind, in line order;
+// the kinds' tags; their baskets.
+std::vector<std::string> fruitsOf(const FruitKind& kind);
+std::vector<std::string> allFruits();
+std::vector<std::string> fruitTags();
+std::vector<std::string> baskets();
 
 }  // namespace game

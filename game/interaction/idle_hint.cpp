@@ -129,7 +129,7 @@ void IdleHint::draw(const Wanted& w, double t) {
 }
 
 void registerIdleHint(engine::ComponentRegistry& registry) {
-    registry.add<IdleHint>("IdleHint", {{"only", engine::FieldKind::String}});
+    registry.add<IdleHint>({{"only", engine::FieldKind::String}});
 }
 
 }  // namespace game

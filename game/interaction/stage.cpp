@@ -72,9 +72,9 @@ void StageScript::shownextButton() {
     show("nextButton");
 }
 
-void StageScript::nextButton() { loadScene(config_.index + 1); }
+void StageScript::nextButton() { loadScene(scene().index() + 1); }
 
-void StageScript::next() { loadScene(config_.index + 1); }
+void StageScript::next() { loadScene(scene().index() + 1); }
 
 std::vector<engine::Object*> StageScript::findWheels() const { return findWithTag("wheelsJamFiling"); }
 
@@ -134,7 +134,7 @@ void StageScript::removeBubble(std::size_t row) {
     handOn(d.afterRemove, d.afterRemoveDelay);
 }
 
-StageNames StageScript::familyNames() const {
+StageNames StageScript::names() const {
     StageNames names{.objects = {"nextButton", "TaskParticles"}, .sounds = {"finalSound"}};
     names.objects.insert(names.objects.end(), config_.hints.begin(), config_.hints.end());
     for (const DialogueRow& d : config_.dialogue) {
@@ -143,14 +143,24 @@ StageNames StageScript::familyNames() const {
         for (const std::string* op : {&d.voiceOp, &d.afterVoice, &d.afterRemove})
             if (!op->empty()) names.operations.push_back(*op);
     }
+    if (!config_.drags.holds.empty() || !config_.drags.drops.empty()) names.sounds.insert(names.sounds.end(), {"pick", "drop"});
+    for (const HoldRule& r : config_.drags.holds) {
+        names.objects.push_back(r.hint);
+        if (!r.onPress.layer.empty()) names.objects.push_back(r.onPress.layer);
+    }
+    for (const DropRule& r : config_.drags.drops) {
+        names.objects.insert(names.objects.end(), {r.zone, r.hint});
+        if (!r.onDrop.layer.empty()) names.objects.push_back(r.onDrop.layer);
+        if (!r.operation.empty()) names.operations.push_back(r.operation);
+        else if (r.object.by == Match::By::Name)
+            for (const std::string& object : r.object.values) names.operations.push_back(object);
+    }
     if (config_.completion) names.operations.push_back(config_.completion->then);
+    names.add(config_.names);
+    names.add(declaredNames());
     return names;
 }
 
-std::vector<std::string> StageScript::pathsFollowed() const {
-    std::vector<std::string> paths = familyNames().paths;
-    for (std::string& path : declaredNames().paths) paths.push_back(std::move(path));
-    return paths;
-}
+std::vector<std::string> StageScript::pathsFollowed() const { return names().paths; }
 
 }  // namespace game

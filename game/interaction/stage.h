@@ -2,19 +2,20 @@
 // puts the ending out of reach, the dialogue bubbles, hint sprites, conveyor
 // wheels, the counter, the celebrations, the next button and the load of the
 // following scene. A stage derives from StageScript, hands it its tables
-// (hints, bubbles, the completion check) and writes only its own
-// choreography. docs/stages.md walks through adding a stage.
+// (hints, bubbles, drag rules, the completion check, the names of its own
+// tables) and writes only its own choreography. docs/stages.md walks through
+// adding a stage.
 //
-//   CuttingFruits::CuttingFruits()
-//       : StageScript({.index = 4, .hints = {"indication1", "indication2"},
-//                      .dialogue = {{.voiceOp = "playDialougeSound", .bubble = "msgDialouge",
-//                                    .voice = "cutFruits", .yIn = 1.54f, .afterVoice = "apple_1_Drag",
-//                                    .afterVoiceDelay = 3}}}) {
-//       JF_OPERATION(machineButton);
-//       JF_OPERATION(cuttingApple1);   // a Sequence method
+//   StageConfig stageConfig() {
+//       return {.hints = {"indication1", "indication2"},
+//               .dialogue = {{.show = "", .remove = "", .voice = "cutFruits", .yIn = 1.54f,
+//                             .afterVoice = "apple_1_Drag", .afterVoiceDelay = 3}},
+//               .drags = fruitDrags(),
+//               .names = namesIn(kScene, kPlaces)};
 //   }
-//   void CuttingFruits::firstSteps() { showVideoAdvert(); }   // before the family's opening
-//   void CuttingFruits::opening() { showBubble(0); ... }      // after it
+//   CuttingFruits::CuttingFruits() : StageScript(stageConfig()) { JF_OPERATION(machineButton); }
+//   void CuttingFruits::firstSteps() { ExhibitAds::Instance().ShowVistaAdvertisement(); }  // before the family's opening
+//   void CuttingFruits::opening() { showBubble(0); ... }                                  // after it
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "engine/script/script.h"
+#include "game/interaction/drag_rules.h"
+#include "game/interaction/scene_names.h"
 
 namespace engine {
 class Object;
@@ -36,12 +39,13 @@ inline constexpr double kAtOnce = -1;
 
 // One dialogue bubble: its three steps (show, voice, remove) and what each
 // hands on to. An empty operation name registers no operation for that step.
+// The names default to the standard bubble's.
 struct DialogueRow {
-    std::string show{};    // slides the bubble in; empty: the stage runs showBubble() itself
-    std::string voiceOp{};  // plays the voice line
-    std::string remove{};  // slides the bubble out
-    std::string bubble{};  // the bubble sprite
-    std::string voice{};   // the voice sound
+    std::string show = "showMsgDialouge";  // slides the bubble in; empty: the stage runs showBubble() itself
+    std::string voiceOp = "playDialougeSound";  // plays the voice line
+    std::string remove = "removeMsgDialouge";   // slides the bubble out; empty: it stays, or leaves by the stage's own tween
+    std::string bubble = "msgDialouge";         // the bubble sprite
+    std::string voice = "dialougeSound";        // the voice sound
     float yIn = 0, yOut = 0;  // world heights on screen and parked
     std::string afterVoice{};   // operation or sequence after the voice; empty: none
     double afterVoiceDelay = 1;
@@ -59,22 +63,16 @@ struct CountCheck {
     double celebrateDelay = 0;  // finalCelebrations2
 };
 
+// A stage's own tables. Its build index is its place in the scene list: the
+// next button loads the scene after it.
 struct StageConfig {
-    int index = 0;                        // the stage's build index; next loads index + 1
     std::vector<std::string> hints{};       // hint sprites hidden by the opening
     std::vector<DialogueRow> dialogue{};    // the stage's bubbles, in the order they speak
+    DragRules drags{};                      // what a press, drop and release do to its draggable objects
     std::optional<CountCheck> completion{};
     bool celebrationRevealsNext = false;  // the truck stage: finalCelebrations also reveals the next button
     bool indicationsPauseWheels = false;  // the capping stage: the conveyor stops as the handles are offered
-};
-
-// The scene names a stage's code relies on; a test checks them against the
-// stage's scene file, so a typo fails there rather than in play.
-struct StageNames {
-    std::vector<std::string> objects{};     // found by name
-    std::vector<std::string> sounds{};      // objects that carry a sound
-    std::vector<std::string> operations{};  // called by name (delayed calls, tween callbacks, bindings)
-    std::vector<std::string> paths{};       // named paths of the scene
+    StageNames names{};                   // the names its own tables hold (namesIn)
 };
 
 class StageScript : public engine::Script {
@@ -90,7 +88,7 @@ public:
     void finalCelebrations();   // particles "TaskParticles", sound "finalSound"
     void finalCelebrations2();  // the same, then shownextButton after 2 s
     void shownextButton();      // enable "nextButton", colour (1, 1, 1, 1)
-    void nextButton();          // load index + 1
+    void nextButton();          // load the scene after this one
     void next();                // the same
     void rotatewheels();        // "dragingChain"; every "wheelsJamFiling" wheel to z = -1500 at speed 70, linear
     void pauseWheels();
@@ -105,8 +103,9 @@ public:
 
     // The names this stage's code uses, besides the family's own.
     virtual StageNames declaredNames() const { return {}; }
-    // The family's names for this stage's config (bubbles, hints, the next button...).
-    StageNames familyNames() const;
+    // Every scene name the stage relies on: its tables' and the family's
+    // (bubbles, hints, drag zones and layers, the next button...).
+    StageNames names() const;
     std::vector<std::string> pathsFollowed() const override;
 
     const StageConfig& config() const { return config_; }

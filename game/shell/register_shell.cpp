@@ -10,13 +10,13 @@ namespace game {
 
 void registerShell(engine::ComponentRegistry& registry) {
     using engine::FieldKind;
-    registry.add<Splash>("Splash", {{"Logo", FieldKind::Object}});
-    registry.add<BgSoundController>("BgSoundController");
-    registry.add<AdvertisementScript>("AdvertisementScript", {{"PelicanBannerID", FieldKind::String},
+    registry.add<Splash>({{"Logo", FieldKind::Object}});
+    registry.add<BgSoundController>();
+    registry.add<AdvertisementScript>({{"PelicanBannerID", FieldKind::String},
                                                               {"PelicanInterstitialID", FieldKind::String}});
-    registry.add<MainMenu>("MainMenu");
-    registry.add<End>("End");
-    registry.add<RateMenu>("RateMenu", {{"menu", FieldKind::Object}, {"Stars", FieldKind::Object}});
+    registry.add<MainMenu>();
+    registry.add<End>();
+    registry.add<RateMenu>({{"menu", FieldKind::Object}, {"Stars", FieldKind::Object}});
 }
 
 }  // namespace game

@@ -11,8 +11,7 @@ constexpr double kStroke = 0.5;  // the head's way down, and up again
 constexpr double kLetGo = 0.1;   // the head rests on the cap before it rises
 
 StageConfig stageConfig() {
-    return {.index = 7,
-            .completion = CountCheck{.target = JarLine::kJars, .then = "moveJars", .thenDelay = 3, .celebrateDelay = 2},
+    return {.completion = CountCheck{.target = JarLine::kJars, .then = "moveJars", .thenDelay = 3, .celebrateDelay = 2},
             .indicationsPauseWheels = true};
 }
 

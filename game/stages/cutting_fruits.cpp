@@ -44,16 +44,23 @@ std::string cutting(const FruitKind& kind, int fruit) {
     return "cutting" + std::string(kind.title) + std::to_string(fruit);
 }
 
+// Every fruit goes onto the machine: one zone and one hint for all of them.
+DragRules cuttingDrags() {
+    const Orders raised{.object = 10}, resting{.object = 2};
+    return {.holds = {{byTag(fruitTags()), raised, resting, "indication1"}},
+            .drops = {{"rect1", byName(allFruits()), resting, {}, false, "indication1"}}};
+}
+
 StageConfig stageConfig() {
-    return {.index = 4,
-            .hints = {"indication1", "indication2"},
-            .dialogue = {{.voiceOp = "playDialougeSound",
-                          .bubble = "msgDialouge",
+    return {.hints = {"indication1", "indication2"},
+            .dialogue = {{.show = "",
+                          .remove = "",
                           .voice = "cutFruits",
                           .yIn = kBubbleIn,
                           .yOut = kBubbleOut,
                           .afterVoice = kFruitKinds[0].offer(1),
-                          .afterVoiceDelay = kFirstOfferAfterVoice}}};
+                          .afterVoiceDelay = kFirstOfferAfterVoice}},
+            .drags = cuttingDrags()};
 }
 
 }  // namespace

@@ -9,13 +9,7 @@ using engine::Ease;
 constexpr double kPourTime = 4;
 
 StageConfig stageConfig() {
-    return {.index = 6,
-            .dialogue = {{.show = "showMsgDialouge",
-                          .voiceOp = "playDialougeSound",
-                          .remove = "removeMsgDialouge",
-                          .bubble = "msgDialouge",
-                          .voice = "dialougeSound",
-                          .yIn = 1.651594f,
+    return {.dialogue = {{.yIn = 1.651594f,
                           .yOut = 4.05f,
                           .afterVoice = "removeMsgDialouge",
                           .afterRemove = "showIndications",

@@ -47,20 +47,17 @@ std::string packedBox(int b) { return "packedBox" + std::to_string(b); }
 std::string placeJarName(int n) { return "placeJar" + std::to_string(n); }
 
 StageConfig stageConfig() {
-    return {.index = 8,
-            .hints = {"indication1"},
-            .dialogue = {{.show = "showMsgDialouge",
-                          .voiceOp = "playDialougeSound",
-                          .remove = "removeMsgDialouge",
-                          .bubble = "msgDialouge",
-                          .voice = "dialougeSound",
-                          .yIn = 1.48f,
+    const Orders raised{.object = 10}, resting{.object = 2};
+    return {.hints = {"indication1"},
+            .dialogue = {{.yIn = 1.48f,
                           .yOut = 4.05f,
                           .afterVoice = "removeMsgDialouge",
                           .afterVoiceDelay = 1,
                           .afterRemove = "ApplyDragJar1",
                           .afterRemoveDelay = 1.5,
-                          .pausesWheels = true}}};
+                          .pausesWheels = true}},
+            .drags = {.holds = {{byTag({"jars"}), raised, resting, "indication1"}},
+                      .drops = {{"rect1", byTag({"jars"}), {}, "placeJars", false, "indication1"}}}};
 }
 
 }  // namespace

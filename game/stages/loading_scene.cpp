@@ -50,9 +50,17 @@ void setDoors(engine::Script& stage, bool open) {
     for (const char* door : kClosedDoors) stage.setColour(door, open ? engine::kHidden : engine::kShown);
 }
 
+// The boxes rest one above the truck's floor once let go.
+StageConfig stageConfig() {
+    return {.hints = {"indication2"},
+            .drags = {.holds = {{byTag({"boxes"}), {.object = 10}, {.object = 3}, "indication2"}},
+                      .drops = {{"rect1", byTag({"boxes"}), {}, "placeBoxes", false, "indication2"}}},
+            .celebrationRevealsNext = true};
+}
+
 }  // namespace
 
-LoadingScene::LoadingScene() : StageScript({.index = 9, .hints = {"indication2"}, .celebrationRevealsNext = true}) {
+LoadingScene::LoadingScene() : StageScript(stageConfig()) {
     JF_OPERATION(doorButton);
     JF_OPERATION(applyDragBox1);
     JF_OPERATION(placeBoxes);

@@ -49,8 +49,23 @@ std::string voiceOperation(std::size_t i) {
     return i == 0 ? "playDialougeSound" : numbered("playDialougeSound", i);
 }
 
+// The baskets keep their draw order; the pot and the glasses are raised while
+// held, with their contents one above them. Every drop only begins the
+// object's "<name>Action" sequence.
+DragRules mixingDrags() {
+    DragRules rules{.holds = {{byTag({"baskets"}), {}, {}, "indication1"}},
+                    .drops = {{"rect1", byName(baskets()), {}, {}, true, "indication1"}}};
+    for (auto [vessel, layer] : {std::pair{"sugarPot", "sugarLayer"}, std::pair{"glassWater", "waterLayer"},
+                                 std::pair{"glassLemon", "lemonLayer"}}) {
+        const Orders held{10, layer, 11}, resting{4, layer, 5};
+        rules.holds.push_back({byName({vessel}), held, resting, "indication1"});
+        rules.drops.push_back({"rect1", byName({vessel}), resting, {}, true, "indication1"});
+    }
+    return rules;
+}
+
 StageConfig stageConfig() {
-    StageConfig config{.index = 5, .hints = {"indication1", "indication2", "indication3"}};
+    StageConfig config{.hints = {"indication1", "indication2", "indication3"}, .drags = mixingDrags()};
     for (std::size_t i = 0; i < kBubbles.size(); ++i) {
         const std::string remove = numbered("removeMsgDialouge", i);
         config.dialogue.push_back({.show = numbered("showMsgDialouge", i),

@@ -36,7 +36,7 @@ constexpr std::string_view kPath = "path1";
 
 }  // namespace
 
-Scene_4::Scene_4() : StageScript({.index = 3, .hints = {"indication1"}}) {
+Scene_4::Scene_4() : StageScript({.hints = {"indication1"}}) {
     JF_OPERATION(indication1);
     JF_OPERATION(leverButton);
     for (std::size_t k = 0; k < kPulls.size(); ++k)

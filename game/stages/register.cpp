@@ -13,15 +13,15 @@
 namespace game {
 
 void registerStages(engine::ComponentRegistry& registry) {
-    registry.add<SelectFruits>("SelectFruits");
-    registry.add<WashFruits>("WashFruits");
-    registry.add<Scene_4>("Scene_4");
-    registry.add<CuttingFruits>("CuttingFruits");
-    registry.add<MixingIngredients>("MixingIngredients");
-    registry.add<FillingJam>("FillingJam");
-    registry.add<ApplyCap>("ApplyCap");
-    registry.add<JarPacking>("JarPacking");
-    registry.add<LoadingScene>("LoadingScene", {{"ratingMenu", engine::FieldKind::Object}});
+    registry.add<SelectFruits>();
+    registry.add<WashFruits>();
+    registry.add<Scene_4>();
+    registry.add<CuttingFruits>();
+    registry.add<MixingIngredients>();
+    registry.add<FillingJam>();
+    registry.add<ApplyCap>();
+    registry.add<JarPacking>();
+    registry.add<LoadingScene>({{"ratingMenu", engine::FieldKind::Object}});
 }
 
 }  // namespace game

@@ -26,15 +26,27 @@ constexpr std::array<KindRow, kFruitKinds.size()> kKinds{{
 
 constexpr double kNextFruitDelay = 1.0;
 
+// Each kind is sorted into its own basket: one zone and one hint per kind.
+DragRules sortingDrags() {
+    const Orders raised{.object = 10}, resting{.object = 2};
+    DragRules rules;
+    for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
+        const std::string n = std::to_string(k + 1), hint = "indication" + n;
+        rules.holds.push_back({byTag({std::string(kFruitKinds[k].tag)}), raised, resting, hint});
+        rules.drops.push_back({"rect" + n, byName(fruitsOf(kFruitKinds[k])), resting, {}, false, hint});
+    }
+    return rules;
+}
+
 StageConfig stageConfig() {
-    return {.index = 1,
-            .hints = {"indication1", "indication2", "indication3"},
-            .dialogue = {{.voiceOp = "playDialougeSound",
-                          .bubble = "msgDialouge",
+    return {.hints = {"indication1", "indication2", "indication3"},
+            .dialogue = {{.show = "",
+                          .remove = "",
                           .voice = "selectFruits",
                           .yIn = 1.26f,
                           .afterVoice = kFruitKinds[0].offer(1),
-                          .afterVoiceDelay = kNextFruitDelay}}};
+                          .afterVoiceDelay = kNextFruitDelay}},
+            .drags = sortingDrags()};
 }
 
 }  // namespace

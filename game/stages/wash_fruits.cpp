@@ -38,11 +38,8 @@ constexpr float kBasketAtTank = -0.5f, kBasketGone = -6.15f;
 std::string actionOf(std::string_view basket) { return std::string(basket) + "Action"; }
 
 StageConfig stageConfig() {
-    return {.index = 2,
-            .hints = {"indication1", "indication2", "indication3", "indication4"},
-            .dialogue = {{.voiceOp = "playDialougeSound",
-                          .remove = "removeMsgDialouge",
-                          .bubble = "msgDialouge",
+    return {.hints = {"indication1", "indication2", "indication3", "indication4"},
+            .dialogue = {{.show = "",
                           .voice = "washFruits",
                           .yIn = kBubbleIn,
                           .yOut = kBubbleOut,

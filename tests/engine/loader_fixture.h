@@ -45,16 +45,16 @@ public:
 
 inline void registerTestComponents(engine::ComponentRegistry& r) {
     using engine::FieldKind;
-    r.add<TestStage>("TestStage");
-    r.add<TestWalker>("TestWalker");
-    r.add<TestRating>("TestRating", {{"menu", FieldKind::Object},
+    r.addAs<TestStage>("TestStage");
+    r.addAs<TestWalker>("TestWalker");
+    r.addAs<TestRating>("TestRating", {{"menu", FieldKind::Object},
                                      {"count", FieldKind::Integer},
                                      {"speed", FieldKind::Number},
                                      {"host", FieldKind::String},
                                      {"childDirected", FieldKind::Boolean},
                                      {"label", FieldKind::String},
                                      {"loud", FieldKind::Boolean}});
-    r.add<Plain>("Plain", {{"x", FieldKind::Number}});
+    r.addAs<Plain>("Plain", {{"x", FieldKind::Number}});
 }
 
 inline std::filesystem::path assetsDir() { return std::filesystem::path(JF_TEST_DATA) / "assets"; }

@@ -13,8 +13,8 @@ struct Blink : engine::Component {
 
 TEST(ComponentRegistry, MakesRegisteredTypesByName) {
     engine::ComponentRegistry r;
-    r.add<Pulse>("ScaleBtnEffect", {{"amount", engine::FieldKind::Number}});
-    r.add<Blink>("Blink");
+    r.addAs<Pulse>("ScaleBtnEffect", {{"amount", engine::FieldKind::Number}});
+    r.addAs<Blink>("Blink");
 
     auto a = r.create("ScaleBtnEffect");
     auto b = r.create("ScaleBtnEffect");
@@ -33,11 +33,20 @@ TEST(ComponentRegistry, MakesRegisteredTypesByName) {
 
 TEST(ComponentRegistry, RegisteringANameAgainReplacesIt) {
     engine::ComponentRegistry r;
-    r.add<Pulse>("Effect");
-    r.add<Blink>("Effect", {{"interval", engine::FieldKind::Number}});
+    r.addAs<Pulse>("Effect");
+    r.addAs<Blink>("Effect", {{"interval", engine::FieldKind::Number}});
     EXPECT_EQ(r.create("Effect")->typeName(), "Blink");
     EXPECT_EQ(r.find("Effect")->fields.size(), 1u);
     EXPECT_EQ(r.names().size(), 1u);
+}
+
+TEST(ComponentRegistry, ATypeGoesUnderItsOwnTypeName) {
+    engine::ComponentRegistry r;
+    r.add<Pulse>({{"amount", engine::FieldKind::Number}});
+    r.add<Blink>();
+    EXPECT_EQ(r.names(), (std::vector<std::string>{"Blink", "Pulse"}));
+    EXPECT_EQ(r.create("Pulse")->typeName(), "Pulse");
+    EXPECT_EQ(r.find("Pulse")->fields.size(), 1u);
 }
 
 }  // namespace

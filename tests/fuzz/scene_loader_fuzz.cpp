@@ -34,8 +34,8 @@ engine::Engine& fixtureEngine() {
         {JF_FUZZ_ASSETS, {}, 1, {{"storeHost", engine::SettingKey::Kind::Text}, {"childDirected", engine::SettingKey::Kind::Flag}}},
         platform);
     static const bool registered = [] {
-        engine.components().add<Stage>("TestStage");
-        engine.components().add<Rated>("TestRating", {{"menu", engine::FieldKind::Object},
+        engine.components().addAs<Stage>("TestStage");
+        engine.components().addAs<Rated>("TestRating", {{"menu", engine::FieldKind::Object},
                                                        {"count", engine::FieldKind::Integer},
                                                        {"speed", engine::FieldKind::Number},
                                                        {"host", engine::FieldKind::String},

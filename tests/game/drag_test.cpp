@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/data/component_registry.h"
 #include "game/interaction/drag.h"
+#include "game/interaction/stage.h"
+#include "game/register.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -17,10 +20,34 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-// Stands in for a stage script: records the operations and sequences the controller reaches.
-class Recorder : public engine::Script {
+// The drag rules of the real stage of that name; none for a name that is no stage.
+game::DragRules rulesOf(const std::string& stage) {
+    engine::ComponentRegistry registry;
+    game::registerGameComponents(registry);
+    auto made = registry.create(stage);
+    auto* s = dynamic_cast<game::StageScript*>(made.get());
+    return s ? s->config().drags : game::DragRules{};
+}
+
+// The stage of each scene the rules are tried in.
+std::string stageOfScene(int index) {
+    switch (index) {
+        case 1: return "SelectFruits";
+        case 4: return "CuttingFruits";
+        case 5: return "MixingIngredients";
+        case 8: return "JarPacking";
+        case 9: return "LoadingScene";
+        default: return "";
+    }
+}
+
+// Stands in for a stage script with the real stage's drag rules: records the
+// operations and sequences the controller reaches, and plays no opening.
+class Recorder : public game::StageScript {
 public:
+    explicit Recorder(game::DragRules rules) : StageScript({.drags = std::move(rules)}) {}
     std::string_view typeName() const override { return "Recorder"; }
+    void start() override {}
     void answer(const std::vector<std::string>& operations) {
         for (const auto& op : operations) expose(op, [this, op] { calls.push_back(op); });
     }
@@ -28,6 +55,9 @@ public:
         exposeSequence(name, [this, name] { return record(name); });
     }
     std::vector<std::string> calls;
+
+protected:
+    void opening() override {}
 
 private:
     engine::Sequence record(std::string name) {
@@ -41,10 +71,13 @@ const Vec2 kStart{-3, 0};
 const Vec2 kZoneCentre{3, 0};
 const Vec2 kZoneSize{2, 2};
 
-// A scene of one build index holding the sounds, hints, layers and zones the rules name.
+// A scene of one build index holding the sounds, hints, layers and zones the
+// rules name, and a stand-in for its stage (none in a scene without drags).
 struct Rig {
     explicit Rig(int index) : h(stagetest::withGame()) {
-        engine::Scene& scene = h.engine().startEmptyScene(index, "");
+        const std::string stageName = stageOfScene(index);
+        engine::Scene& scene = h.engine().startEmptyScene(index, stageName);
+        if (!stageName.empty()) scene.create(stageName).addComponent<Recorder>(rulesOf(stageName));
         for (const char* s : {"pick", "drop"}) scene.create(s).setSound({.clip = s});
         for (const char* hint : {"indication1", "indication2", "indication3"}) sprite(hint, "", {0, 2.5f}, {0.5f, 0.5f}, 5).sprite()->setColour(engine::kHidden);
         for (const char* layer : {"sugarLayer", "waterLayer", "lemonLayer"}) sprite(layer, "", {0, -2.5f}, {0.2f, 0.2f}, 1);
@@ -73,10 +106,10 @@ struct Rig {
         return o;
     }
     Recorder& stage(const std::string& name, const std::vector<std::string>& operations) {
-        Recorder& r = h.engine().scene().create(name).addComponent<Recorder>();
-        r.answer(operations);
-        h.step();
-        return r;
+        Recorder* r = h.engine().scene().find(name).getComponent<Recorder>();
+        EXPECT_NE(r, nullptr) << name << " is not this scene's stage";
+        r->answer(operations);
+        return *r;
     }
     // Presses the object's centre and moves the finger to `to`, frame by frame.
     void pickAndMove(Object& o, Vec2 to) {

@@ -33,8 +33,7 @@ protected:
 // Two bubbles: the first hands on after the usual delays, the second pauses
 // the conveyor and hands on in the same step as its removal.
 game::StageConfig talkingStage() {
-    return {.index = 10,
-            .dialogue = {{.show = "showMsgDialouge1",
+    return {.dialogue = {{.show = "showMsgDialouge1",
                           .voiceOp = "playDialougeSound",
                           .remove = "removeMsgDialouge1",
                           .bubble = "bubble",
@@ -56,12 +55,13 @@ game::StageConfig talkingStage() {
 }
 
 struct Stage {
-    explicit Stage(game::StageConfig config = {.index = 10, .hints = {"indication1", "indication2"}}) {
+    // Scene 10 of the list: its next button loads scene 11.
+    explicit Stage(game::StageConfig config = {.hints = {"indication1", "indication2"}}) {
         headless::HarnessConfig c;
         c.settingKeys = game::settingKeys();
         c.registerComponents = game::registerGameComponents;
         h = std::make_unique<headless::Harness>(c);
-        engine::Scene& s = h->engine().startEmptyScene(config.index, "TinyStage");
+        engine::Scene& s = h->engine().startEmptyScene(10, "TinyStage");
         engine::ImageInfo img{.name = "btn_next", .size = {1.3f, 1.3f}};
         engine::Object& next = s.create("nextButton");
         next.setSprite(img, engine::kShown, 5);
@@ -125,7 +125,7 @@ TEST(StageFamily, NextAndNextButtonLoadTheSameScene) {
 
 TEST(StageFamily, PartialCelebrationRevealsTheNextButtonOnlyWhereTheStageSaysSo) {
     for (bool reveals : {false, true}) {
-        Stage s({.index = 10, .hints = {}, .celebrationRevealsNext = reveals});
+        Stage s({.hints = {}, .celebrationRevealsNext = reveals});
         s.stage->call("finalCelebrations");
         s.h->stepSeconds(2.1);
         EXPECT_EQ(s.h->object("nextButton").button()->enabled(), reveals);
@@ -214,9 +214,8 @@ TEST(StageFamily, ABubbleCanPauseTheConveyorAndHandOnAtOnce) {
 }
 
 TEST(StageFamily, CountCheckFiresOnceInTheFrameThatSeesTheTarget) {
-    game::StageConfig config{.index = 10,
-                             .completion = game::CountCheck{.target = 6, .then = "ending", .thenDelay = 5,
-                                                            .celebrateDelay = 4}};
+    game::StageConfig config{
+        .completion = game::CountCheck{.target = 6, .then = "ending", .thenDelay = 5, .celebrateDelay = 4}};
     Stage s(config);
     s.stage->count = 5;
     s.h->stepSeconds(1);
