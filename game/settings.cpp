@@ -49,6 +49,7 @@ const GameKey kKeys[] = {
     {{"vistaGameId", Kind::Text, sevenDigits, "7 decimal digits"}, &GameSettings::vistaGameId},
     {{"childDirected", Kind::Flag}, &GameSettings::childDirected},
     {{"maxContentRating", Kind::Text, contentRating, "one of G, PG, T, MA"}, &GameSettings::maxContentRating},
+    {{"grownUpCheck", Kind::Flag}, &GameSettings::grownUpCheck},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game's keys of the build's settings (assets/config/settings.json):
-// where its web pages live, its ad-unit identifiers and what every ad request
-// says about its audience. The engine reads and checks them with its own key
+// where its web pages live, its ad-unit identifiers, what every ad request
+// says about its audience, and whether a grown-up must answer before the game
+// opens a web page or the parents' corner (game/shell/grown_up_check.h). The engine reads and checks them with its own key
 // when the composition passes settingKeys() in EngineConfig.
 //
 //   engine::EngineConfig config{assets, store, seed, game::settingKeys()};
@@ -22,6 +23,7 @@ struct GameSettings {
     std::string vistaGameId;            // 7 decimal digits
     bool childDirected = true;          // every ad request is marked as child-directed
     std::string maxContentRating = "G"; // most general content rating
+    bool grownUpCheck = true;           // a grown-up answers before a web page or the parents' corner opens
 };
 
 std::vector<engine::SettingKey> settingKeys();

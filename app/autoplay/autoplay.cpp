@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/interaction/drag.h"
+#include "game/shell/grown_up_check.h"
 
 namespace app {
 
@@ -162,6 +163,12 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
     });
     if (drag) return Offer{drag->name(), Offer::Kind::Drag};
     if (buttons.empty()) return std::nullopt;
+    // A child cannot answer a grown-up's question: it closes it.
+    if (game::grownUpAsking(e.scene())) {
+        bool closable = std::any_of(buttons.begin(), buttons.end(), [](engine::Object* o) { return o->name() == game::kGrownUpClose; });
+        if (closable) return Offer{game::kGrownUpClose, Offer::Kind::Tap};
+        return std::nullopt;
+    }
     if (buttons.size() == 1) return Offer{buttons.front()->name(), Offer::Kind::Tap};
     auto offered = [&](std::string_view name) {
         return std::any_of(buttons.begin(), buttons.end(), [&](engine::Object* o) { return o->name() == name; });

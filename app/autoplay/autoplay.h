@@ -8,8 +8,9 @@
 // another seed plays another order; a button tapped while others stay offered
 // (a star of the rating dialog) goes to the back of that order. In the
 // closing scene it taps home on its first pass, replay on its second, and so
-// on. It waits a moment after something is offered before it acts, and never
-// calls an operation itself.
+// on. It never answers the grown-up check: it closes it. It waits a moment
+// after something is offered before it acts, and never calls an operation
+// itself.
 //
 // The exact player hits the centre of everything. Given a ChildHand it plays
 // as a young child does (`--autoplay child`): its drags end and its taps land

@@ -15,6 +15,12 @@ public:
         return lo + (hi - lo) * static_cast<float>(gen_() - gen_.min()) / static_cast<float>(gen_.max() - gen_.min());
     }
 
+    // Uniform in [lo, hi], written out so that every standard library draws the same.
+    int integer(int lo, int hi) {
+        auto span = static_cast<std::uint32_t>(hi - lo) + 1u;
+        return lo + static_cast<int>((gen_() - gen_.min()) % span);
+    }
+
 private:
     std::mt19937 gen_;
 };

@@ -39,8 +39,8 @@ void RateMenu::SelectStars(int i) {
 void RateMenu::closeRateMenu() { engine::need(menu, "menu").setActive(false); }
 
 void RateMenu::Rate() {
-    engine().store().set(kIsRated, 1);
-    openWebPage(engine(), storePageAddress(engine()));
+    engine::Engine& e = engine();
+    openWebPage(e, storePageAddress(e), [&e] { e.store().set(kIsRated, 1); });
 }
 
 void raiseRatingPrompt(engine::Store& store, engine::Object& ratingMenu) {

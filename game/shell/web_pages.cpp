@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "game/settings.h"
+#include "game/shell/grown_up_check.h"
 
 namespace game {
 namespace {
@@ -45,8 +46,12 @@ std::optional<std::string> policyPageAddress(engine::Engine& engine) {
     return onHost(engine, "makerHost", gameSettings(engine.settings()).makerHost, "/privacy-policy.html");
 }
 
-void openWebPage(engine::Engine& engine, const std::optional<std::string>& address) {
-    if (address) engine.openUrl(*address);
+void openWebPage(engine::Engine& engine, const std::optional<std::string>& address, std::function<void()> first) {
+    if (!address) return;
+    askGrownUp(engine, *address, [&engine, url = *address, first = std::move(first)] {
+        if (first) first();
+        engine.openUrl(url);
+    });
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Each dialogue bubble's voice line says exactly the words drawn in the bubble.
+"""Each dialogue bubble's voice line says exactly the words drawn in the bubble, and a panel
+that is read aloud (the grown-up check) says its first line.
 
 The table pairs every bubble image that carries words with the voice clip played with it; a new
 scene adds its rows. A bubble with words and no row fails, so no bubble goes unspoken.
@@ -26,6 +27,12 @@ BUBBLE_VOICES = {
     "bubble_fill": "voice_fill",
     "bubble_pack": "voice_pack",
     "bubble_end": "voice_end",
+}
+
+
+# panel image -> the voice clip that reads its first line aloud
+PANEL_VOICES = {
+    "gate_panel": "voice_grown_up",
 }
 
 
@@ -56,6 +63,13 @@ class VoiceLines(unittest.TestCase):
             with self.subTest(bubble=bubble):
                 self.assertIn(bubble, found, f"no bubble image {bubble} with words under assets/art")
                 self.assertEqual(voiceWords(clip), bubbleWords(found[bubble]), f"{clip}.txt and {bubble}.svg differ")
+
+    def test_every_spoken_panel_says_its_first_line(self):
+        for panel, clip in PANEL_VOICES.items():
+            with self.subTest(panel=panel):
+                svg = next((ASSETS / "art").rglob(f"{panel}.svg"))
+                first = words("".join(next(ET.parse(svg).getroot().iter(f"{SVG}text")).itertext()))
+                self.assertEqual(voiceWords(clip), first, f"{clip}.txt and the first line of {panel}.svg differ")
 
     def test_every_bubble_with_words_has_a_voice(self):
         unpaired = sorted(set(bubbles()) - set(BUBBLE_VOICES))

@@ -3,14 +3,16 @@
 # splash, menu, scenes 1 to 9, the closing scene, then home, replay, home. One
 # process: one music keeper, one analytics start-up, one start-up of each ad
 # network; the store holds only "IsRated", written by the rating prompt and the
-# rate button. A second run on the same store never raises the dialog again.
+# rate button (the grown-up check off, as the player is a child). A second run
+# on the same store, with the check on, never raises the dialog again and
+# leaves the game for no web page: the child closes every question.
 #   bash tests/e2e/autoplay_whole_game.sh <jamfactory> <built assets dir>
 set -uo pipefail
 source "$(dirname "$0")/lib/checks.sh" "$@"
 
 passes=4
 "$bin" --headless --assets "$assets" --autoplay --passes "$passes" --store "$work/store.json" --trace - \
-  >"$work/run" 2>"$work/err"
+  --set grownUpCheck=false >"$work/run" 2>"$work/err"
 code=$?
 [ "$code" -eq 0 ] || fail "exit $code, expected 0 ($(head -c 400 "$work/err"))"
 grep -q '"event":"error"' "$work/run" && fail "errors: $(grep '"event":"error"' "$work/run" | head -3)"
@@ -56,5 +58,10 @@ code=$?
 grep -q '"event":"scene","index":10' "$work/again" || fail "second run: the closing scene never loaded"
 grep -q '"event":"store"' "$work/again" && fail "second run wrote the store: $(grep '"event":"store"' "$work/again" | head -2)"
 grep -q '"name":"ratingMenu","active":true' "$work/again" && fail "second run: the rating dialog came up"
+grep -q '"event":"url"' "$work/again" && fail "second run: the child left the game for $(grep '"event":"url"' "$work/again" | head -1)"
+asked=$(grep -c '"event":"gate","action":"ask"' "$work/again")
+closed=$(grep -c '"event":"gate","action":"cancel"' "$work/again")
+[ "$asked" -gt 0 ] && [ "$asked" -eq "$closed" ] || fail "second run: $asked questions asked, $closed closed"
+grep -q '"event":"gate"' "$work/run" && fail "the check was off, yet: $(grep '"event":"gate"' "$work/run" | head -1)"
 
 finish "the whole game four times by autoplay, home and replay, one process; the rating kept"

@@ -23,6 +23,7 @@ const nlohmann::json kValid = {
     {"pelicanBannerId", "pb-SECRET-1"},  {"pelicanInterstitialId", "pi-SECRET-2"},
     {"vistaGameId", "7654321"},          {"applicationId", "com.example.jam_factory"},
     {"childDirected", true},             {"maxContentRating", "G"},
+    {"grownUpCheck", false},
 };
 
 class GameSettingsFile : public ::testing::Test {
@@ -44,6 +45,7 @@ TEST_F(GameSettingsFile, ReadsEveryKey) {
     EXPECT_EQ(s.vistaGameId, "7654321");
     EXPECT_TRUE(s.childDirected);
     EXPECT_EQ(s.maxContentRating, "G");
+    EXPECT_FALSE(s.grownUpCheck);
 }
 
 TEST(GameSettings, ShippedFileIsValid) {
@@ -53,12 +55,14 @@ TEST(GameSettings, ShippedFileIsValid) {
     EXPECT_FALSE(s.storeHost.empty());
     EXPECT_EQ(s.vistaGameId.size(), 7u);
     EXPECT_FALSE(loaded.applicationId().empty());
+    EXPECT_TRUE(s.grownUpCheck) << "the shipped game asks a grown-up before anything leaves it";
 }
 
 TEST(GameSettings, WithoutAssetsTheAudienceStaysChildDirected) {
     game::GameSettings s = game::gameSettings(engine::Settings{});
     EXPECT_TRUE(s.childDirected);
     EXPECT_EQ(s.maxContentRating, "G");
+    EXPECT_TRUE(s.grownUpCheck);
     EXPECT_TRUE(s.storeHost.empty());
 }
 

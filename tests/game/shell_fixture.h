@@ -26,10 +26,18 @@ struct Launch {
     explicit Launch(game::platform::StandInConfig ads = noneReady(), headless::HarnessConfig config = withGame())
         : reset(), h(std::move(config)), standIns(h.engine(), ads) {}
 
+    // The game as its Parts have it: a tap that leaves the game leaves at once.
     static headless::HarnessConfig withGame() {
         headless::HarnessConfig c;
         c.settingKeys = game::settingKeys();
+        c.settingOverrides = {{"grownUpCheck", "false"}};
         c.registerComponents = game::registerGameComponents;
+        return c;
+    }
+    // The shipped game: a grown-up answers first.
+    static headless::HarnessConfig withGrownUpCheck() {
+        headless::HarnessConfig c = withGame();
+        c.settingOverrides.clear();
         return c;
     }
 

@@ -18,9 +18,11 @@
 
 namespace stagetest {
 
+// The stages as their Parts have them: the rating dialog's rate button leaves at once.
 inline headless::HarnessConfig withGame(std::uint32_t seed = headless::HarnessConfig{}.seed) {
     headless::HarnessConfig c;
     c.settingKeys = game::settingKeys();
+    c.settingOverrides = {{"grownUpCheck", "false"}};
     c.registerComponents = game::registerGameComponents;
     c.seed = seed;
     return c;
