@@ -136,7 +136,9 @@ void Autoplay::beforeStep() {
         seenSince_ = now;
         return;
     }
-    if (now - seenSince_ + 1e-9 < kReaction) return;
+    // The grown-up's question is read aloud: the player hears it out before it closes it.
+    double reaction = offer->name == game::kGrownUpClose ? kHearTheQuestion : kReaction;
+    if (now - seenSince_ + 1e-9 < reaction) return;
     if (hand_ && now < restUntil_) {
         tally().paused += sinceLastLook;
         return;

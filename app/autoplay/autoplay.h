@@ -8,7 +8,8 @@
 // another seed plays another order; a button tapped while others stay offered
 // (a star of the rating dialog) goes to the back of that order. In the
 // closing scene it taps home on its first pass, replay on its second, and so
-// on. It never answers the grown-up check: it closes it. It waits a moment
+// on. It never answers the grown-up check: it hears the question out and
+// closes it. It waits a moment
 // after something is offered before it acts, and never calls an operation
 // itself.
 //
@@ -89,6 +90,7 @@ public:
 
     static constexpr double kPatience = 30;   // seconds with nothing offered
     static constexpr double kReaction = 0.4;  // seconds an offer is looked at before acting
+    static constexpr double kHearTheQuestion = 2;  // seconds the grown-up check is up before it is closed
     static constexpr int kClosingScene = 10;  // where a pass ends
     static constexpr int kMaxMisses = 3;      // drags of one object that end outside its zone
     static constexpr int kChildMaxMisses = 20;  // the child's tries in a row that miss

@@ -28,6 +28,7 @@ constexpr float kAnswerY = -0.9f;
 constexpr Vec2 kAnswerSize{1.33f, 1.14f};
 constexpr float kDigitRaise = 0.05f;        // the digits sit on the button's face, above its edge
 constexpr Vec2 kCloseAt{3.31f, 1.78f};
+constexpr Vec2 kCloseSize{1, 1};           // wider than its art: a child's finger finds it
 constexpr double kPopIn = 0.25;
 constexpr float kPopFrom = 0.8f;
 
@@ -97,7 +98,7 @@ void buildGate(engine::Scene& scene, const std::string& forWhat, const GrownUpQu
         digits(scene, button, q.answers[i]);
     }
     engine::Object& close = part(scene, kGrownUpClose, panel, "btn_close", kCloseAt, kOnPanelOrder);
-    close.setCollider({.size = art(scene.engine(), "btn_close").size});
+    close.setCollider({.size = kCloseSize});
     engine::ButtonDef closing = gateButton("closeGate");
     closing.cancel = true;
     close.setButton(closing);

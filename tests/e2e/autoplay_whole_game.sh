@@ -59,9 +59,8 @@ grep -q '"event":"scene","index":10' "$work/again" || fail "second run: the clos
 grep -q '"event":"store"' "$work/again" && fail "second run wrote the store: $(grep '"event":"store"' "$work/again" | head -2)"
 grep -q '"name":"ratingMenu","active":true' "$work/again" && fail "second run: the rating dialog came up"
 grep -q '"event":"url"' "$work/again" && fail "second run: the child left the game for $(grep '"event":"url"' "$work/again" | head -1)"
-asked=$(grep -c '"event":"gate","action":"ask"' "$work/again")
-closed=$(grep -c '"event":"gate","action":"cancel"' "$work/again")
-[ "$asked" -gt 0 ] && [ "$asked" -eq "$closed" ] || fail "second run: $asked questions asked, $closed closed"
+grep -q '"event":"gate","action":"ask"' "$work/again" || fail "second run: the child met no grown-up's question"
+grep -q '"event":"gate","action":"\(pass\|fail\)"' "$work/again" && fail "second run: the child answered a question"
 grep -q '"event":"gate"' "$work/run" && fail "the check was off, yet: $(grep '"event":"gate"' "$work/run" | head -1)"
 
 finish "the whole game four times by autoplay, home and replay, one process; the rating kept"

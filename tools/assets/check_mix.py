@@ -7,7 +7,8 @@ MIX.wav and STEMS.wav are what `jamfactory --headless --mix MIX.wav --stems STEM
 TRACE.jsonl` wrote (docs/qa-runner.md); BUILT_AUDIO_DIR holds the clips and sounds.json. Faults:
   - a clipped sample: any sample of the mix at full scale;
   - a voice line less than VOICE_OVER dB over everything else that plays with it (RMS over the
-    line, the voice stem against the sum of the other stems);
+    line, or over what is heard of it when a scene load takes it away, the voice stem against the
+    sum of the other stems);
   - a tap whose sound is not heard whole: every clip that a tap starts (the `sound` plays in the
     frame of a `tap` event) must sound in its stem from its start to its end, as the clip itself
     does, until its source plays or stops again, and not be cut off (by the scene change the tap
@@ -93,11 +94,14 @@ def clipped(run):
 
 def voiceLines(run):
     faults, margins = [], []
-    for e in run.events:
+    for i, e in enumerate(run.events):
         if e["event"] != "sound" or e["action"] != "play" or run.category(e["clip"]) != "voice":
             continue
         start = run.at(e["t"])
-        end = run.at(e["t"] + len(run.clip(e["clip"])) / 44100)
+        # A line is heard until it ends, or until a scene load takes it away with its scene.
+        until = e["t"] + len(run.clip(e["clip"])) / 44100
+        load = next((s["t"] for s in run.events[i + 1:] if s["event"] == "scene"), until)
+        end = run.at(min(until, load))
         voice = energy(run.stem("voice", start, end))
         others = [run.stem(c, start, end) for c in CATEGORIES if c != "voice"]
         rest = energy(map(sum, zip(*others)))
