@@ -7,6 +7,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerEffects(registry);
     registerDrag(registry);
     registerIdleHint(registry);
+    registerLevelView(registry);
     registerStages(registry);
 }
 

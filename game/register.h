@@ -15,6 +15,7 @@ void registerShell(engine::ComponentRegistry& registry);    // game/shell
 void registerEffects(engine::ComponentRegistry& registry);  // game/interaction/effects
 void registerDrag(engine::ComponentRegistry& registry);     // game/interaction/drag
 void registerIdleHint(engine::ComponentRegistry& registry); // game/interaction/idle_hint
+void registerLevelView(engine::ComponentRegistry& registry); // game/interaction/level_view
 void registerStages(engine::ComponentRegistry& registry);   // game/stages
 
 }  // namespace game

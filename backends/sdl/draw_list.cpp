@@ -106,10 +106,12 @@ DrawList buildDrawList(engine::Scene& scene, const engine::Catalogue& catalogue,
     for (engine::Object* o : objects) {
         if (!o->activeInHierarchy()) continue;
         const engine::Sprite* sprite = o->sprite();
-        if (sprite && sprite->colour().a > 0) {
+        if (sprite && sprite->drawnAlpha() > 0) {
             const engine::ImageInfo& img = sprite->image();
+            engine::Colour colour = sprite->colour();
+            colour.a = sprite->drawnAlpha();
             DrawItem item{DrawKind::Sprite, img.name,
-                          toScreen(worldCorners(*o, img.size, img.pivot, sprite->flipX()), map), sprite->colour(),
+                          toScreen(worldCorners(*o, img.size, img.pivot, sprite->flipX()), map), colour,
                           sprite->flipX(), o};
             sprites.push_back({double(sprite->order()), o->serial(), 0, std::move(item)});
         }

@@ -412,7 +412,7 @@ void Loader::readObject(const json& j, Place place, std::optional<std::size_t> p
     }
     if (const json* v = of.get("sprite")) readSprite(d, Fields(*v, of.at("sprite"), {"image", "order", "colour", "flipX"}));
     if (const json* v = of.get("collider"))
-        readCollider(d, Fields(*v, of.at("collider"), {"size", "offset", "enabled", "solid"}));
+        readCollider(d, Fields(*v, of.at("collider"), {"size", "offset", "enabled", "solid", "round"}));
     if (const json* v = of.get("button"))
         readButton(d, Fields(*v, of.at("button"), {"onTap", "target", "arg", "enabled", "sound", "cancel"}));
     if (const json* v = of.get("sound"))
@@ -457,6 +457,7 @@ void Loader::readCollider(ObjectDef& d, const Fields& f) {
     if (const json* o = f.get("offset")) c.offset = vec2Of(*o, f.at("offset"));
     c.enabled = f.flag("enabled", true);
     c.solid = f.flag("solid", false);
+    c.round = f.flag("round", false);
     d.collider = c;
 }
 

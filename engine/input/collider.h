@@ -16,6 +16,7 @@ struct ColliderDef {
     Vec2 offset{0, 0};
     bool enabled = true;
     bool solid = false;  // a static (or moving, following its object) surface for falling bodies
+    bool round = false;  // as a falling body, a disc as wide as the box's shorter side: it rolls
 };
 
 class BoxCollider {
@@ -27,6 +28,7 @@ public:
     bool enabled() const { return def_.enabled; }
     void setEnabled(bool on);
     bool solid() const { return def_.solid; }
+    bool round() const { return def_.round; }
     Vec2 offset() const { return def_.offset; }
 
     // Whether a world point lies inside the box, transformed with its object.

@@ -1,6 +1,7 @@
 // A drawn image on an object: colour, draw order and its rendered bounds.
 //
 //   obj.sprite()->setColour(engine::kHidden);   // records a "colour" event
+//   obj.sprite()->setFade(0.5f);                 // drawn at half its alpha; not a colour, not traced
 //   engine::Rect r = obj.sprite()->bounds();     // world-space box of what is drawn
 #pragma once
 
@@ -30,6 +31,14 @@ public:
     Colour colour() const { return colour_; }
     void setColour(Colour c);  // "colour" event
 
+    // A factor on the alpha as drawn (0..1), for presentation that a scene
+    // animates every frame (a layer drawn as a level, a cross-fade): it is
+    // no part of the colour, so scripts never see it and it is not traced.
+    float fade() const { return fade_; }
+    void setFade(float f) { fade_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+    // The alpha it is drawn with: the colour's, faded.
+    float drawnAlpha() const { return colour_.a * fade_; }
+
     int order() const { return order_; }
     void setOrder(int order);
 
@@ -44,6 +53,7 @@ private:
     ImageInfo image_;
     Colour colour_;
     int order_;
+    float fade_ = 1;
     bool flipX_ = false;
 };
 

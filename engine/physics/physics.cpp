@@ -46,10 +46,7 @@ Box bodyBox(Object& o) {
     return {{0.1f, 0.1f}, {0, 0}};
 }
 
-b2Fixture* attachBox(b2Body* body, const Box& box, float density) {
-    b2PolygonShape shape;
-    shape.SetAsBox(std::max(box.half.x, kMinHalfExtent), std::max(box.half.y, kMinHalfExtent),
-                   b2Vec2(box.centre.x, box.centre.y), 0);
+b2Fixture* attach(b2Body* body, const b2Shape& shape, float density) {
     b2FixtureDef fd;
     fd.shape = &shape;
     fd.density = density;
@@ -57,6 +54,25 @@ b2Fixture* attachBox(b2Body* body, const Box& box, float density) {
     fd.restitution = 0.1f;
     return body->CreateFixture(&fd);
 }
+
+b2Fixture* attachBox(b2Body* body, const Box& box, float density) {
+    b2PolygonShape shape;
+    shape.SetAsBox(std::max(box.half.x, kMinHalfExtent), std::max(box.half.y, kMinHalfExtent),
+                   b2Vec2(box.centre.x, box.centre.y), 0);
+    return attach(body, shape, density);
+}
+
+// A round thing (a fruit) falls as a disc: it rolls off what it lands on
+// instead of standing on it as a box would, so a heap spreads.
+b2Fixture* attachDisc(b2Body* body, const Box& box, float density) {
+    b2CircleShape shape;
+    shape.m_radius = std::max(std::min(box.half.x, box.half.y), kMinHalfExtent);
+    shape.m_p.Set(box.centre.x, box.centre.y);
+    return attach(body, shape, density);
+}
+
+// A rolling disc slows down as fruit do on a floor, and comes to rest in a moment.
+constexpr float kRollingDamping = 6.0f, kRollingDrag = 0.8f;
 
 struct Pose {
     Vec2 position;
@@ -229,10 +245,18 @@ void Physics::addFallingBody(Object& o) {
         impl_->world.DestroyBody(it->second.body);
         impl_->solids.erase(it);
     }
+    const bool round = o.collider() && o.collider()->round();
     b2BodyDef bd;
     bd.type = b2_dynamicBody;
+    if (round) {
+        bd.angularDamping = kRollingDamping;
+        bd.linearDamping = kRollingDrag;
+    }
     b2Body* body = impl_->world.CreateBody(&bd);
-    attachBox(body, bodyBox(o), 1);
+    if (round)
+        attachDisc(body, bodyBox(o), 1);
+    else
+        attachBox(body, bodyBox(o), 1);
     Pose pose = poseOf(o);
     impl_->place(body, pose);
     impl_->falling.push_back({o, o.serial(), body, pose});

@@ -1,9 +1,9 @@
 // Falling bodies on a Box2D world stepped with the frame.
 //
-// addFallingBody gives an object a dynamic body (its collider's box, or its
-// sprite's bounds) that gravity pulls down. Enabled solid colliders in the
-// scene (tank floors, basket bottoms) are the surfaces it lands on; they
-// follow their objects when those move. A body whose object is moved from
+// addFallingBody gives an object a dynamic body (its collider's box, a disc
+// for a round collider, or its sprite's bounds) that gravity pulls down.
+// Enabled solid colliders in the scene (tank floors, basket bottoms) are the
+// surfaces it lands on; they follow their objects when those move. A body whose object is moved from
 // outside (a parent carrying it, a tween) is taken along to the new place.
 // A body ends with its object.
 //

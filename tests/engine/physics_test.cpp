@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,32 @@ TEST_F(PhysicsTest, BodiesPileUpOnEachOther) {
     advance(3);
     EXPECT_NEAR(scene.find("a").position().y, -1.75f, 0.03f);
     EXPECT_NEAR(scene.find("b").position().y, -1.25f, 0.05f);
+}
+
+// A round collider falls as a disc: dropped a little off the top of another,
+// it rolls down beside it instead of standing on it as a box does, and
+// comes to rest; a box stays stacked. The collider need not take presses.
+TEST_F(PhysicsTest, RoundBodiesRollOffWhatTheyLandOnAndComeToRest) {
+    for (bool round : {false, true}) {
+        SCOPED_TRACE(round ? "round" : "box");
+        std::string a = round ? "roundA" : "boxA", b = round ? "roundB" : "boxB";
+        floor(a + "Floor", -2, 3, round ? 10 : -10);
+        float x = round ? 10 : -10;
+        for (const auto& [name, at] : {std::pair{a, Vec2{x, -1.7f}}, std::pair{b, Vec2{x + 0.06f, -0.9f}}}) {
+            engine::Object& o = fruit(name, at);
+            o.setCollider({.size = {0.5f, 0.5f}, .enabled = false, .round = round});
+            physics().addFallingBody(o);
+        }
+        advance(4);
+        const engine::Object& top = scene.find(b);
+        if (round) {
+            EXPECT_NEAR(top.position().y, -2 + 0.25f, 0.03f) << "it rolled down beside the other";
+            EXPECT_GT(std::abs(top.position().x - x), 0.45f);
+        } else {
+            EXPECT_NEAR(top.position().y, -1.25f, 0.05f) << "a box stays on top";
+        }
+        EXPECT_LT(std::hypot(physics().velocity(top).x, physics().velocity(top).y), 0.05f) << "at rest";
+    }
 }
 
 TEST_F(PhysicsTest, ColliderBoxIsTheBodyShapeAndScalesWithTheObject) {

@@ -1,9 +1,13 @@
 // Every built scene (from the scene list, so a new scene is covered as soon as
 // it is listed), played by the autoplay player to its end: nothing the player
-// can tap or drag, and no hint, reaches under the top banner; a held object
-// is drawn above any dialogue bubble; whatever is parked outside the view
-// when the scene starts or ends is wholly outside it.
+// can tap or drag, and no hint, reaches under the top banner; whatever a child
+// must reach (what can be pressed, the zone a drag goes to) lies wholly on
+// screen; a held object is drawn above any dialogue bubble; whatever is parked
+// outside the view when the scene starts or ends is wholly outside it; and a
+// thing shown in two guises (the fruit fallen into the tank and the same fruit
+// floating in rows) is never drawn twice over.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,17 @@ std::string where(const engine::Rect& r) {
            std::to_string(r.max.y) + "]";
 }
 
-bool drawn(const engine::Object& o) { return o.activeInHierarchy() && o.sprite() && o.sprite()->colour().a > 0; }
+bool drawn(const engine::Object& o) { return o.activeInHierarchy() && o.sprite() && o.sprite()->drawnAlpha() > 0; }
+
+float shown(engine::Scene& scene, const std::string& name) {
+    engine::Object* o = scene.tryFind(name);
+    return o && o->activeInHierarchy() && o->sprite() ? o->sprite()->drawnAlpha() : 0;
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer) {
+    return outer.min.x <= inner.min.x && inner.max.x <= outer.max.x && outer.min.y <= inner.min.y &&
+           inner.max.y <= outer.max.y;
+}
 
 bool isHint(const engine::Object& o) { return o.name().starts_with("indication"); }
 
@@ -47,6 +61,60 @@ std::vector<std::string> underTheBanner(engine::Engine& e) {
             out.push_back(o->name() + " can be pressed at " + where(c->worldBounds()));
         if (isHint(*o) && drawn(*o) && overlaps(o->sprite()->bounds(), banner))
             out.push_back(o->name() + " is shown at " + where(o->sprite()->bounds()));
+    }
+    return out;
+}
+
+// What a child must see to reach it, not wholly on screen: the drawn art of
+// what can be pressed, and of the drop zone where what can be dragged goes.
+// (A collider or a zone may reach past the edge where it is larger than its
+// art, so that a small finger finds it; what is drawn may not.)
+std::vector<std::string> outOfReach(engine::Engine& e) {
+    engine::Rect view = e.camera().view();
+    std::vector<std::string> out;
+    auto check = [&](const engine::Object& o, const std::string& what) {
+        if (drawn(o) && !within(o.sprite()->bounds(), view))
+            out.push_back(what + " is drawn at " + where(o.sprite()->bounds()) + ", not wholly in the view");
+    };
+    for (engine::Object* o : e.scene().objects()) {
+        const engine::BoxCollider* c = o->collider();
+        if (!o->activeInHierarchy() || !c || !c->enabled()) continue;
+        const bool drag = o->getComponent<game::DragController>() != nullptr;
+        if (!drag && !(o->button() && o->button()->enabled())) continue;
+        check(*o, o->name() + ", which can be pressed,");
+        if (!drag) continue;
+        std::optional<std::string> zone = game::DragController::zoneFor(*o);
+        if (engine::Object* z = zone ? e.scene().tryFind(*zone) : nullptr) check(*z, *zone + ", where " + o->name() + " goes,");
+    }
+    return out;
+}
+
+// Things a scene shows in two guises, one giving way to the other: the loose
+// ones and the one view that gathers them. Together they are never drawn at
+// more than the opacity of one.
+struct Guises {
+    int scene;
+    std::vector<std::string> loose;
+    std::vector<std::string> gathered;  // the stage's layer and the view drawn for it
+};
+
+const std::vector<Guises> kGuises{
+    {2, {"apple1", "apple2", "apple3", "apple4"}, {"layerApple", "appleRow"}},
+    {2, {"orange1", "orange2", "orange3", "orange4"}, {"layerOrange", "orangeRow"}},
+    {2, {"strawbery1", "strawbery2", "strawbery3", "strawbery4"}, {"layerStrawbery", "strawberyRow"}},
+};
+
+std::vector<std::string> drawnTwice(engine::Engine& e) {
+    std::vector<std::string> out;
+    for (const Guises& g : kGuises) {
+        if (g.scene != e.scene().index()) continue;
+        float gathered = 0;
+        for (const std::string& name : g.gathered) gathered += shown(e.scene(), name);
+        for (const std::string& loose : g.loose) {
+            float both = shown(e.scene(), loose) + gathered;
+            if (both > 1.02f)
+                out.push_back(loose + " and its row are both drawn (opacities adding up to " + std::to_string(both) + ")");
+        }
     }
     return out;
 }
@@ -101,6 +169,8 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
         if (player.stuck()) break;
         if (player.finished() && lastFrame == 200 * 60) lastFrame = f + 20 * 60;
         std::vector<std::string> faults = underTheBanner(s.h.engine());
+        for (auto& fault : outOfReach(s.h.engine())) faults.push_back(std::move(fault));
+        for (auto& fault : drawnTwice(s.h.engine())) faults.push_back(std::move(fault));
         if (!held.empty())
             for (auto& fault : overTheHeld(s.h.engine(), held)) faults.push_back(std::move(fault));
         for (const auto& fault : faults) {

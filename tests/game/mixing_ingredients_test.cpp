@@ -243,10 +243,10 @@ TEST_F(MixingRun, EachBlendingRuns31RoundsAndLeavesItsLayersSettled) {
     // After the second (the wheel is offered): jam; the sugar keeps its last round's alpha.
     EXPECT_EQ(alphasAt[8]["blendedLayer"], 1);
     EXPECT_EQ(alphasAt[8]["afterMixLayer"], 0);
-    float sugar = 0.9f;
+    float sugar = 0.93f;  // the scene file's: thirty-one rounds take it to nothing
     for (int i = 0; i < 31; ++i) sugar = sugar - 0.03f;
     EXPECT_EQ(alphasAt[8]["sugar"], sugar);
-    EXPECT_LE(alphasAt[8]["sugar"], 0) << "no sugar left to see";
+    EXPECT_LT(alphasAt[8]["sugar"], 0.5f / 255) << "no sugar left to see";
     for (const char* layer : {"appleLayer", "orangeLayer"}) {
         EXPECT_FLOAT_EQ(s.at(layer).localScale().x, 1) << layer;
         EXPECT_FLOAT_EQ(s.at(layer).localScale().y, 1) << layer;

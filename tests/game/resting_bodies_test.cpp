@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/autoplay/autoplay.h"
 #include "tests/game/resting_bodies.h"
 #include "tests/game/stage_fixture.h"
 
@@ -91,6 +92,38 @@ TEST_P(RestingBodies, EveryPhaseEndsWithItsFruitAtRestInsideTheirContainer) {
         }
     }
     EXPECT_EQ(next, c.checks.size()) << "the scene never reached every phase within " << limit << " s";
+}
+
+// The pipe's fruit tumble, spread and settle inside their basket before it
+// drives off: at the frame the full basket starts to move, every fruit of the
+// pull rests in it (heaped, not stacked in a column out of its top). Falling
+// bodies meet a physics world that has a past, so the scene is also played
+// after the washing stage, as in a whole game.
+TEST(PipeBaskets, PulledFruitSettleInsideTheBasketBeforeItMoves) {
+    for (bool afterWashing : {false, true}) {
+        SCOPED_TRACE(afterWashing ? "after the washing stage" : "the scene alone");
+        Stage s(afterWashing ? 2 : 3);
+        ASSERT_TRUE(s.loaded);
+        if (afterWashing) {
+            app::Autoplay player(s.h.engine());
+            ASSERT_TRUE(s.h.stepUntil([&] {
+                player.beforeStep();
+                return s.h.scene().index() == 3;
+            }, 120));
+            s.h.step();  // the pipe stage's opening
+        }
+        const std::vector<std::pair<std::string, std::vector<std::string>>> pulls{{"basketApple", kApples},
+                                                                                  {"basketOrange", kOranges}};
+        for (const auto& [basket, fruits] : pulls) {
+            SCOPED_TRACE(basket);
+            ASSERT_TRUE(s.h.stepUntil([&] { return s.enabled("pipeLever"); }, 10));
+            ASSERT_TRUE(s.h.tap("pipeLever"));
+            const float parked = s.at(basket).localPosition().x;
+            ASSERT_TRUE(s.h.stepUntil([&] { return s.at(basket).localPosition().x != parked; }, 10));
+            EXPECT_TRUE(resting::allAtRestOnScreen(s.h.engine()));
+            EXPECT_TRUE(resting::inside(s.h.engine(), fruits, basket));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RestingBodies, testing::ValuesIn(kScenes),

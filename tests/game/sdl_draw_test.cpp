@@ -67,6 +67,17 @@ TEST_F(SceneDrawing, DrawsByOrderThenCreationSkippingHiddenAndInactive) {
     EXPECT_EQ(names(), (std::vector<std::string>{"backA", "middle", "front", "backB"}));
 }
 
+// A sprite's fade is drawn on top of its colour's alpha; faded out it is not drawn.
+TEST_F(SceneDrawing, AFadeScalesTheDrawnAlpha) {
+    sprite("half", 1, {"box"}, {1, 0.5f, 1, 0.8f}).sprite()->setFade(0.5f);
+    sprite("gone", 2).sprite()->setFade(0);
+    player::DrawList l = list();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].object->name(), "half");
+    EXPECT_FLOAT_EQ(l[0].colour.a, 0.4f);
+    EXPECT_FLOAT_EQ(l[0].colour.g, 0.5f);
+}
+
 TEST_F(SceneDrawing, ParticlesSitAboveTheirEmitterAndUiImagesOnTop) {
     catalogue_.addImage({"spark", {0.2f, 0.1f}, {0.5f, 0.5f}});
     catalogue_.addImage({"star", {0.5f, 0.5f}, {0.5f, 0.5f}});

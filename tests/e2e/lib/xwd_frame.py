@@ -5,7 +5,7 @@ what the game shows on it, and writes it as a PNG to look at.
     python3 xwd_frame.py grab SCREEN PNG                 # prints the state of one grab
 
 States are told apart by a few probe pixels of the 1280x720 view: the
-splash's sunburst, the menu's sky and grass, the fruit selection's shelf.
+splash's sunburst, the menu's sky and grass, the fruit selection's table.
 """
 import struct
 import sys
@@ -64,9 +64,10 @@ def wood(c):
 
 
 # Probe points: left of the title in the sky, and the bottom strip between two
-# flowers; in the fruit selection, the shelf between the baskets.
+# flowers; in the fruit selection, the table's front between the baskets (it
+# has sky and grass too, so it is told first).
 HIGH, LOW = (200, 280), (85, 690)
-SHELF = ((440, 600), (840, 600))
+SHELF = ((437, 530), (843, 530))
 
 
 def state(rows):
@@ -76,10 +77,10 @@ def state(rows):
     high, low = pixel(rows, *HIGH), pixel(rows, *LOW)
     if orange(high) and orange(low):
         return "splash"
-    if sky(high) and grass(low):
-        return "menu"
     if all(wood(pixel(rows, *p)) for p in SHELF):
         return "select"
+    if sky(high) and grass(low):
+        return "menu"
     return "other"
 
 

@@ -206,12 +206,21 @@ def mix_layer_jam():
     return out
 
 
-@image("mix", "sugar_heap", 160, 52, (0.5, 0))
+@image("mix", "sugar_heap", 270, 48, (0.5, 0))
 def sugar_heap():
-    out = path("M6,50 Q20,10 80,6 Q140,10 154,50 Z", "white", DETAIL)
-    for x, y in ((40, 36), (70, 22), (100, 30), (124, 40), (56, 44), (90, 44)):
-        out += rect(x, y, 5, 5, "sky_light", 1, 0)
-    return out + glint(58, 18, 14, 4, -10, 0.8)
+    # Sugar sprinkled over the fruit: a low drift of grains, thickest where the pot poured, no
+    # hard outline, so that it reads as sugar lying on the purée and melts away as it fades.
+    out = path("M4,46 Q40,34 96,26 Q150,12 196,24 Q240,32 266,46 Z", "white", 0, fill_opacity=0.8)
+    out += path("M30,44 Q90,32 150,22 Q200,28 240,44 Z", "white", 0, fill_opacity=0.7)
+    out += path("M60,30 Q120,16 188,22", "none", 3, stroke=c("grey_light"), stroke_opacity=0.7)
+    grains = ((20, 40), (38, 34), (52, 40), (70, 30), (84, 38), (100, 26), (116, 34), (128, 22), (140, 30),
+              (152, 18), (166, 28), (178, 22), (190, 32), (204, 26), (218, 36), (232, 32), (248, 40), (110, 42),
+              (160, 40), (206, 42))
+    for i, (x, y) in enumerate(grains):
+        out += rect(x, y, 5, 5, ("sky_light", "cream", "grey_light")[i % 3], 1, 0)
+    for x, y in ((92, 14), (150, 6), (214, 14)):
+        out += circle(x, y, 3, "white", 0)
+    return out + glint(132, 20, 22, 4, -6, 0.6)
 
 
 # --- the sugar pot and the glasses --------------------------------------------------------------

@@ -24,7 +24,7 @@ def bg_pipe():
 
 
 PIPE_LINE = ("M58,75 L259,75 C330,75 346,116 394,146 C444,178 478,208 540,219 L654,236 "
-             "C706,243 726,262 726,300 L726,340")
+             "C706,243 726,262 726,300")
 
 
 @image("pipe", "pipe", 788, 360)
@@ -43,13 +43,13 @@ def pipe():
     shine = "M70,44 L255,44 C320,44 348,84 400,116"
     out += el("path", d=shine, fill="none", stroke=c("white"), stroke_width=10, stroke_linecap="round",
               stroke_opacity=0.7)
-    out += el("path", d="M560,196 L650,208 C724,216 756,244 756,296", fill="none", stroke=c("white"),
+    out += el("path", d="M560,196 L650,208 C724,216 756,244 756,280", fill="none", stroke=c("white"),
               stroke_width=8, stroke_linecap="round", stroke_opacity=0.6)
     out += path("M6,8 L60,40 L60,110 L6,142 Q2,75 6,8 Z", "grey", LINE)
     out += path("M14,24 L48,44", "none", 6, stroke=c("grey_light"))
     out += rect(240, 12, 24, 126, "grey", 8)
-    out += rect(670, 330, 112, 26, "grey", 8)
-    out += line(684, 339, 768, 339, "grey_light", 4)
+    out += rect(670, 290, 112, 26, "grey", 8)
+    out += line(684, 299, 768, 299, "grey_light", 4)
     return out
 
 
