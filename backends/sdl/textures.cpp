@@ -264,7 +264,10 @@ void Textures::waitIdle() {
 }
 
 void Textures::queue(Job job) {
-    queue_.push_back(std::move(job));
+    // A mirrored copy is wanted by the frames drawing now: ahead of the reading for later
+    // scenes. Its image is let go only by a job queued after it is asked for.
+    if (job.kind == Job::Kind::Mirror) queue_.push_front(std::move(job));
+    else queue_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     changed_.notify_all();
 }
