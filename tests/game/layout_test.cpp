@@ -7,7 +7,9 @@
 // thing shown in two guises (the fruit fallen into the tank and the same fruit
 // floating in rows) is never drawn twice over.
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/input/button.h"
 #include "engine/input/collider.h"
 #include "engine/media/overlay.h"
+#include "engine/media/particles.h"
 #include "tests/game/scene_list.h"
 #include "tests/game/stage_fixture.h"
 
@@ -131,6 +134,45 @@ std::vector<std::string> overTheHeld(engine::Engine& e, const std::string& held)
     return out;
 }
 
+// Dialogue bubbles drawn over something with a button or on offer for
+// dragging, by that thing's name. A bubble speaks beside what the child is to
+// use, never over it, even as it slides out; the test keeps those the scene
+// puts to use at some moment (a button that is never on is scenery).
+void bubblesOver(engine::Engine& e, std::map<std::string, std::string>& over) {
+    for (engine::Object* bubble : e.scene().objects()) {
+        if (!bubble->name().starts_with("msgDialouge") || !drawn(*bubble)) continue;
+        for (engine::Object* o : e.scene().objects()) {
+            if (o == bubble || !drawn(*o) || !(o->button() || o->getComponent<game::DragController>())) continue;
+            if (overlaps(bubble->sprite()->bounds(), o->sprite()->bounds()))
+                over.try_emplace(o->name(), bubble->name() + " at " + where(bubble->sprite()->bounds()) + " is drawn over " +
+                                                o->name() + " at " + where(o->sprite()->bounds()));
+        }
+    }
+}
+
+void noteUsed(engine::Engine& e, std::set<std::string>& used) {
+    for (engine::Object* o : e.scene().objects())
+        if ((o->button() && o->button()->enabled()) || o->getComponent<game::DragController>()) used.insert(o->name());
+}
+
+// Particle emitters that give birth under the banner: a celebration starts
+// where the child sees it, not behind the advert strip (its particles may fly
+// up past it).
+std::vector<std::string> bornUnderTheBanner(engine::Engine& e) {
+    engine::Rect view = e.camera().view();
+    const float bannerBottom = view.max.y - engine::kTopStripWorldHeight;
+    std::vector<std::string> out;
+    for (engine::Object* o : e.scene().objects()) {
+        const engine::Particles* p = o->particles();
+        if (!p || !p->playing() || !o->activeInHierarchy()) continue;
+        const float top = o->position().y + p->def().area.y / 2;
+        if (top > bannerBottom)
+            out.push_back(o->name() + " gives birth up to y = " + std::to_string(top) + ", under the banner (from y = " +
+                          std::to_string(bannerBottom) + ")");
+    }
+    return out;
+}
+
 // Drawn sprites whose centre is outside the view but that show a part inside it.
 std::vector<std::string> halfParked(engine::Engine& e) {
     engine::Rect view = e.camera().view();
@@ -150,9 +192,12 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
     const int index = GetParam();
     Stage s(index);
     ASSERT_TRUE(s.loaded);
-    app::Autoplay player(s.h.engine());
+    // Two passes: in the closing scene the player then plays it (the door, the celebration, home).
+    app::Autoplay player(s.h.engine(), 2);
     for (const auto& fault : halfParked(s.h.engine())) ADD_FAILURE() << "at the start: " << fault;
     std::vector<std::string> seen, parked;
+    std::map<std::string, std::string> bubbleOver;
+    std::set<std::string> used;
     // A player that has finished (the closing scene, a next scene not built) taps no more;
     // the scene's own choreography still plays on for a while.
     long lastFrame = 200 * 60;
@@ -171,6 +216,9 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
         std::vector<std::string> faults = underTheBanner(s.h.engine());
         for (auto& fault : outOfReach(s.h.engine())) faults.push_back(std::move(fault));
         for (auto& fault : drawnTwice(s.h.engine())) faults.push_back(std::move(fault));
+        for (auto& fault : bornUnderTheBanner(s.h.engine())) faults.push_back(std::move(fault));
+        bubblesOver(s.h.engine(), bubbleOver);
+        noteUsed(s.h.engine(), used);
         if (!held.empty())
             for (auto& fault : overTheHeld(s.h.engine(), held)) faults.push_back(std::move(fault));
         for (const auto& fault : faults) {
@@ -181,6 +229,8 @@ TEST_P(Layout, NothingPressableUnderTheBannerAndParkedThingsWhollyOutOfView) {
         }
     }
     for (const auto& fault : parked) ADD_FAILURE() << "at the end: " << fault;
+    for (const auto& [name, fault] : bubbleOver)
+        if (used.contains(name)) ADD_FAILURE() << fault;
     EXPECT_FALSE(player.stuck()) << player.stuck().value_or("");
 }
 

@@ -226,4 +226,8 @@ def press_handle():
     return out
 
 
-image("jam", "bubble_fill", 472, 180)(lambda: speech_bubble(["Let's fill the jars", "with jam!"]))
+# Narrow, so that it speaks beside the filler's handles, never over them: slid in to y 1.65 at
+# x = -4.45 it stands left of the first handle and under the banner, even through the dip of its
+# leaving; parked at y 4.05 it is wholly above the view.
+image("jam", "bubble_fill", 260, 190)(lambda: speech_bubble(["Let's fill", "the jars", "with jam!"], w=260, h=190,
+                                                              tip=214))

@@ -50,28 +50,32 @@ def jar_capped():
 
 
 # The carton is drawn in two parts: the open box behind the jars and its front wall before them.
-# Jar slots, from the carton's centre (90, 90): columns at x 53 and 117, rows at y 50 and 83.
+# Jar slots, from the carton's centre (90, 90): columns at x 53 and 117, rows at y 50 and 83. The
+# front wall rises to y 66, so a jar packed in the front row shows only its cap and shoulder above
+# it, and one in the back row a little more: the jars stand inside the carton.
 BOX = 180
+FRONT_TOP = 66
 
 
 @image("pack", "box_open", BOX, BOX)
 def box_open():
-    out = path("M20,64 L4,28 Q2,20 10,22 L26,60 Z", "brown", LINE)
-    out += path("M160,64 L176,28 Q178,20 170,22 L154,60 Z", "brown", LINE)
-    out += path("M24,66 L36,30 L144,30 L156,66 Z", "brown_light", LINE)
-    out += rect(16, 62, 148, 46, "brown_dark", 6)
-    out += line(30, 74, 150, 74, "brown", DETAIL, stroke_opacity=0.6)
+    out = path("M20,52 L4,16 Q2,8 10,10 L26,48 Z", "brown", LINE)
+    out += path("M160,52 L176,16 Q178,8 170,10 L154,48 Z", "brown", LINE)
+    out += path("M24,54 L36,18 L144,18 L156,54 Z", "brown_light", LINE)
+    out += rect(16, 50, 148, 40, "brown_dark", 6)
+    out += line(30, 62, 150, 62, "brown", DETAIL, stroke_opacity=0.6)
     return out
 
 
 @image("pack", "box_front", BOX, BOX)
 def box_front():
-    out = path("M12,102 L168,102 L162,172 Q161,176 156,176 L24,176 Q19,176 18,172 Z", "brown_light", LINE)
-    out += path("M12,102 L168,102 L166,116 L14,116 Z", "brown", LINE)
-    out += rect(62, 128, 56, 34, "white", 6, DETAIL)
-    out += g(jar(0, 0, 0.16, False), transform=at(90, 145))
-    out += path("M150,122 L146,166", "none", 6, stroke=c("brown_dark"), stroke_opacity=0.35)
-    out += glint(34, 128, 10, 4, 0, 0.45)
+    top = FRONT_TOP
+    out = path(f"M12,{top} L168,{top} L162,172 Q161,176 156,176 L24,176 Q19,176 18,172 Z", "brown_light", LINE)
+    out += path(f"M12,{top} L168,{top} L166,{top + 14} L14,{top + 14} Z", "brown", LINE)
+    out += rect(62, 116, 56, 40, "white", 6, DETAIL)
+    out += g(jar(0, 0, 0.19, False), transform=at(90, 136))
+    out += path(f"M150,{top + 24} L146,166", "none", 6, stroke=c("brown_dark"), stroke_opacity=0.35)
+    out += glint(34, top + 28, 10, 4, 0, 0.45)
     return out
 
 
