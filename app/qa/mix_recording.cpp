@@ -35,12 +35,17 @@ std::unique_ptr<MixRecording> MixRecording::open(engine::Engine& engine, const O
 }
 
 void MixRecording::afterStep() {
-    if (engine_->pausedFrames() != pausedFrames_) {
-        pausedFrames_ = engine_->pausedFrames();
-        return;
-    }
+    const bool covered = engine_->pausedFrames() != pausedFrames_;
+    pausedFrames_ = engine_->pausedFrames();
+    player_.setPaused(covered);
     player_.update();
-    write();
+    if (!covered) return write();
+    // Under the card the mixer runs on (a tap's click rings out there) but the game's clock,
+    // which the file follows, stands still.
+    std::fill(out_.begin(), out_.end(), 0.0f);
+    engine::Mixer::Stems stems;
+    for (std::size_t c = 0; c < engine::kSoundCategories; ++c) stems[c] = stem_[c];
+    mixer_.render(out_, &stems);
 }
 
 void MixRecording::write() {

@@ -4,7 +4,8 @@
 // mix (mono, 16-bit, 44.1 kHz WAV); --stems writes one channel per category
 // (music, voice, effects, interface), each as it reaches the limiter. The
 // files follow the game's clock: while a full-screen advert stands the game
-// still its sound is paused, and those frames are not written.
+// still its sound is paused (as in the window, a tap's click rings out) and
+// those frames are not written.
 //
 //   auto mix = MixRecording::open(engine, options, error);   // null: a file cannot be created
 //   loop { engine.step(); mix->afterStep(); }

@@ -154,28 +154,26 @@ void Mixer::render(std::span<float> out, const Stems* stems) {
     std::array<std::array<float, kBlock>, kSoundCategories> buses;
     for (std::size_t done = 0; done < out.size();) {
         const std::size_t n = std::min(kBlock, out.size() - done);
-        if (paused_ && run_ == 0) {
-            std::fill_n(out.begin() + long(done), n, 0.0f);
-            if (stems)
-                for (std::span<float> stem : *stems) std::fill_n(stem.begin() + long(done), n, 0.0f);
-            done += n;
-            continue;
-        }
+        // Paused, the game's sounds hold where they are; a tap's own short
+        // sound rings on (the tap that brought up an advert is heard whole).
+        const bool held = paused_ && run_ == 0;
         for (auto& bus : buses) std::fill_n(bus.begin(), n, 0.0f);
         for (Voice& v : voices_)
-            if (v.clip) mixVoice(v, buses, n);
+            if (v.clip && (!held || v.category == SoundCategory::Interface)) mixVoice(v, buses, n);
         // Under a voice line each category heads for its dip, and back up after it.
         std::array<float, kSoundCategories> duckTarget;
         const bool ducking = voiceLineSounds();
         for (std::size_t c = 0; c < kSoundCategories; ++c) duckTarget[c] = ducking ? dbToGain(rules_.duckDb[c]) : 1;
         const float runTarget = paused_ ? 0.0f : 1.0f;
+        const std::size_t tap = std::size_t(SoundCategory::Interface);
         bool settled = run_ == runTarget;
         for (std::size_t c = 0; c < kSoundCategories; ++c)
             settled = settled && switchGain_[c] == (on_[c] ? 1.0f : 0.0f) && duckGain_[c] == duckTarget[c];
         if (settled) {
             // Nothing is gliding: one gain a category for the whole block.
             std::array<float, kSoundCategories> gain;
-            for (std::size_t c = 0; c < kSoundCategories; ++c) gain[c] = level_[c] * switchGain_[c] * duckGain_[c] * run_;
+            for (std::size_t c = 0; c < kSoundCategories; ++c)
+                gain[c] = level_[c] * switchGain_[c] * duckGain_[c] * (c == tap ? 1.0f : run_);
             for (std::size_t i = 0; i < n; ++i) {
                 float sum = 0;
                 for (std::size_t c = 0; c < kSoundCategories; ++c) {
@@ -197,7 +195,7 @@ void Mixer::render(std::span<float> out, const Stems* stems) {
                 duckGain_[c] += (target - duckGain_[c]) * (target < duckGain_[c] ? duckAttack_ : duckRelease_);
                 // A glide ends where it can no longer be heard moving.
                 if (std::abs(target - duckGain_[c]) < 1e-5f) duckGain_[c] = target;
-                const float s = buses[c][i] * level_[c] * switchGain_[c] * duckGain_[c] * run_;
+                const float s = buses[c][i] * level_[c] * switchGain_[c] * duckGain_[c] * (c == tap ? 1.0f : run_);
                 if (stems) (*stems)[c][done + i] = s;
                 sum += s;
             }

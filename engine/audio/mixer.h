@@ -70,7 +70,8 @@ public:
     // Sounding (a stopped clip's fade-out does not count; a muted one does).
     bool playing(Handle h) const;
     void setOn(SoundCategory category, bool on);
-    // Paused: the clips hold where they are and the output is silent.
+    // Paused: the clips hold where they are and the output is silent, but
+    // for interface sounds, which ring on to their end.
     void setPaused(bool on);
 
     // Renders the next samples of the mix (mono); with stems, also each category's share.

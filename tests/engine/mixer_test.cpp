@@ -133,14 +133,22 @@ TEST(Mixer, ACategorySwitchedOffIsSilentAndPlaysOn) {
     EXPECT_NEAR(on.back() / level, (0.5 * kMixRate - double(engine::Limiter::kLookahead - 1)) / kMixRate, 1e-3);
 }
 
-TEST(Mixer, APauseHoldsEveryClipAndIsSilent) {
+// A pause holds the game's clips and silences them; a tap's click rings on
+// (the tap that brings up an advert is heard whole).
+TEST(Mixer, APauseHoldsEveryClipButATapsClick) {
     Mixer mixer;
     Mixer::Handle h = mixer.play(constant(0.1f, 0.2), {.category = SoundCategory::Voice});
     render(mixer, 0.1);
+    Mixer::Handle click = mixer.play(constant(0.1f, 0.1), {.category = SoundCategory::Interface});
     mixer.setPaused(true);
-    std::vector<float> paused = render(mixer, 5);
+    std::vector<float> paused = render(mixer, 0.05);
+    const float tap = 0.1f * engine::dbToGain(engine::kMixRules.levelsDb[std::size_t(SoundCategory::Interface)]);
+    EXPECT_NEAR(paused.back(), tap, 1e-5);
+    render(mixer, 0.1);  // the click's own end
+    paused = render(mixer, 5);
     EXPECT_EQ(paused.back(), 0);
     EXPECT_LT(largestStep(paused), 0.01f);
+    EXPECT_FALSE(mixer.playing(click));
     EXPECT_TRUE(mixer.playing(h));
     mixer.setPaused(false);
     render(mixer, 0.05);

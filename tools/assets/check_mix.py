@@ -12,7 +12,9 @@ TRACE.jsonl` wrote (docs/qa-runner.md); BUILT_AUDIO_DIR holds the clips and soun
   - a tap whose sound is not heard whole: every clip that a tap starts (the `sound` plays in the
     frame of a `tap` event) must sound in its stem from its start to its end, as the clip itself
     does, until its source plays or stops again, and not be cut off (by the scene change the tap
-    causes, say). A clip the run ends in the middle of is not judged.
+    causes, say). A clip the run ends in the middle of is not judged, and one a full-screen advert
+    comes up in the middle of is judged up to the advert (the rest rings out under the card, in
+    time the game's clock, which the files follow, does not count).
 It prints what it measured: the mix's peak, each voice line's margin, the taps it heard.
 """
 
@@ -127,6 +129,9 @@ def taps(run):
             start = run.at(e["t"])
             again = next((a["t"] for a in run.events[i:] if a["event"] == "sound" and a["name"] == s["name"]
                           and a["t"] > e["t"]), e["t"] + len(run.clip(s["clip"])) / 44100)
+            card = next((a["t"] for a in run.events[i:] if a["event"] == "ad" and a.get("action") == "show"
+                         and a.get("kind") != "banner"), math.inf)
+            again = min(again, card + 1 / 60)
             own = run.clip(s["clip"])
             own = own[:min(len(own), round(again * 44100) - start)]
             if start + len(own) > run.frames:
