@@ -9,6 +9,7 @@
 #include "backends/sdl/platform.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/shell/parents_corner.h"
 #include "game/settings.h"
 
 namespace app {
@@ -58,6 +59,8 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
     if (options.autoplay) demoPlatform_ = std::make_unique<DemoPlatform>(platform);
     engine_ = std::make_unique<engine::Engine>(std::move(config), demoPlatform_ ? *demoPlatform_ : platform);
     game::registerGameComponents(engine_->components());
+    // The parents' sound switches, as the store keeps them from earlier runs.
+    game::applySoundSwitches(*engine_);
     game::platform::StandInConfig ads = game::platform::standInConfig(options.adsReady);
     ads.cardsCloseThemselves = watcher == Watcher::Nobody;
     standIns_ = std::make_unique<game::platform::StandIns>(*engine_, ads);

@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "game/interaction/drag.h"
 #include "game/shell/grown_up_check.h"
+#include "game/shell/parents_corner.h"
 
 namespace app {
 
@@ -160,7 +161,8 @@ std::optional<Autoplay::Offer> Autoplay::lookForOffer() {
         if (drag || !o.collider() || !o.collider()->enabled() || !o.activeInHierarchy()) return;
         if (o.getComponent<game::DragController>() && game::DragController::zoneFor(o) && pressPoint(e, o))
             drag = &o;
-        else if (o.button() && o.button()->enabled() && visible(o) && pressPoint(e, o))
+        else if (o.button() && o.button()->enabled() && visible(o) && o.name() != game::kParentsButton &&
+                 pressPoint(e, o))
             buttons.push_back(&o);
     });
     if (drag) return Offer{drag->name(), Offer::Kind::Drag};

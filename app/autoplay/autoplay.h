@@ -9,7 +9,7 @@
 // (a star of the rating dialog) goes to the back of that order. In the
 // closing scene it taps home on its first pass, replay on its second, and so
 // on. It never answers the grown-up check: it hears the question out and
-// closes it. It waits a moment
+// closes it; and it leaves the menu's parents' corner alone. It waits a moment
 // after something is offered before it acts, and never calls an operation
 // itself.
 //

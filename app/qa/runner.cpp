@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/shell/parents_corner.h"
 #include "game/settings.h"
 
 namespace app {
@@ -139,6 +140,8 @@ int runQa(const Options& given) {
         for (auto& [key, value] : script.store) engine.store().assume(key, value);
 
     game::registerGameComponents(engine.components());
+    // The parents' sound switches, as the store keeps them from earlier runs.
+    game::applySoundSwitches(engine);
     game::platform::StandIns standIns(engine, ads);
     ScriptPlayer player(engine, script.steps);
     std::unique_ptr<MixRecording> mix;

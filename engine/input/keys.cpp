@@ -100,6 +100,8 @@ std::vector<Object*> reachableButtons(Scene& scene) {
         return a.first != b.first ? a.first < b.first : centre(*a.second).x < centre(*b.second).x;
     });
     for (std::size_t i = 0; i < rows.size(); ++i) found[i] = rows[i].second;
+    // What closes a dialog comes after what it offers.
+    std::stable_partition(found.begin(), found.end(), [](Object* o) { return !o->button()->def().cancel; });
     return found;
 }
 

@@ -31,7 +31,8 @@ enum class Key { Left, Right, Up, Down, Tab, ShiftTab, Enter, Space, Escape };
 std::string_view keyName(Key key);
 std::optional<Key> keyNamed(std::string_view name);
 
-// Tap buttons a press could reach now, in reading order (top row first, left to right).
+// Tap buttons a press could reach now, in reading order (top row first, left
+// to right), the buttons that close (`cancel`) last.
 std::vector<Object*> reachableButtons(Scene& scene);
 // A point of the object's enabled collider where it is the topmost object; none when covered.
 std::optional<Vec2> reachablePoint(Scene& scene, Object& object);

@@ -3,6 +3,7 @@
 #include "game/shell/end.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/main_menu.h"
+#include "game/shell/parents_corner.h"
 #include "game/shell/rate_menu.h"
 #include "game/shell/splash.h"
 
@@ -17,6 +18,8 @@ void registerShell(engine::ComponentRegistry& registry) {
     registry.add<MainMenu>();
     registry.add<End>();
     registry.add<RateMenu>({{"menu", FieldKind::Object}, {"Stars", FieldKind::Object}});
+    registry.add<ParentsCorner>(
+        {{"layer", FieldKind::Object}, {"about", FieldKind::Object}, {"version", FieldKind::Object}});
 }
 
 }  // namespace game

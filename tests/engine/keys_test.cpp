@@ -106,6 +106,7 @@ TEST_F(Keys, EscapeTapsTheCancelButtonOfTheDialogOnTop) {
     key(Key::Escape);
     EXPECT_TRUE(taps().empty());
     button("noticeClose", {-3, 0}, 3, true);
+    EXPECT_EQ(reachable().back(), "noticeClose") << "what closes comes last";
     button("dialogClose", {3, 0}, 7, true);
     EXPECT_TRUE(engine.input().takesEscape(engine));
     key(Key::Escape);

@@ -101,7 +101,7 @@ def parents_panel():
         out += rect(60, y - 42, 880, 84, "cream", 24, 0)
         out += ICONS[icon](130, y)
         out += text(200, y + 13, label, 36, anchor="start")
-    out += text(500, 500, "Switch each one off or on. The game goes on the same.", 22, "grey_dark")
+    out += text(500, 450, "Switch each one off or on. The game goes on the same.", 22, "grey_dark")
     return out
 
 
