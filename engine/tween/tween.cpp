@@ -61,7 +61,8 @@ struct Tweens::Impl {
         Vec3 amount;
         std::vector<Vec2> points;
         std::string pathName;
-        TweenOptions opt;
+        TweenOptions opt;        // without its onComplete: the caller's text is gone after the call
+        std::string onComplete;  // kept here instead
         std::uint64_t frame;  // made in this frame: first advances in the next
         double delayLeft = 0;
         bool begun = false;
@@ -146,7 +147,9 @@ struct Tweens::Impl {
         t->points = std::move(points);
         t->pathName = pathName;
         t->delayLeft = opt.delay;
-        t->opt = std::move(opt);
+        t->onComplete = opt.onComplete;
+        t->opt = opt;
+        t->opt.onComplete = {};
         t->frame = engine->frame();
         traceStart(*t, o);
         tweens.push_back(std::move(t));
@@ -286,14 +289,14 @@ struct Tweens::Impl {
 
     void finish(Tween& t, Object& o) {
         t.dead = true;
-        if (!t.opt.onComplete.empty()) {
+        if (!t.onComplete.empty()) {
             Object* receiver = t.opt.receiver.empty() ? &o : t.opt.receiver.get();
             if (receiver && !receiver->destroyed()) {
-                if (Script* s = scriptWithOperation(*receiver, t.opt.onComplete))
-                    s->call(t.opt.onComplete);
+                if (Script* s = scriptWithOperation(*receiver, t.onComplete))
+                    s->call(t.onComplete);
                 else
                     engine->reportError("tween of \"" + o.name() + "\": no script on \"" + receiver->name() +
-                                        "\" has the operation \"" + t.opt.onComplete + "\"");
+                                        "\" has the operation \"" + t.onComplete + "\"");
             }
         }
         wake(std::exchange(t.waiters, {}));

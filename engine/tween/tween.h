@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -61,6 +62,10 @@ struct Axes {
 // One axis given by its name ("x", "y" or "z"); any other name gives no axis.
 Axes axisNamed(std::string_view axis, float value);
 
+// The options of one call, copied by the tween as it is made. Every field is
+// trivially copyable, so a call can be awaited in one expression,
+// `co_await move(...)`, even where g++ 12 mishandles temporaries of a
+// co_await that own memory.
 struct TweenOptions {
     std::optional<double> time{};
     std::optional<double> speed{};
@@ -68,9 +73,10 @@ struct TweenOptions {
     Ease ease = Ease::OutExpo;
     LoopType loop = LoopType::None;
     Space space = Space::World;
-    std::string onComplete{};  // operation name, empty for none
+    std::string_view onComplete{};  // operation name, empty for none; the tween keeps a copy
     ObjectRef receiver{};      // object whose script receives onComplete; none: the tween's own object
 };
+static_assert(std::is_trivially_copyable_v<TweenOptions>, "awaited calls make TweenOptions temporaries");
 
 // One tween, for as long as anyone holds it: done() is true once it has
 // ended, been stopped or lost its object, and stays true (a handle never

@@ -35,4 +35,18 @@ std::vector<std::string> baskets() {
     return out;
 }
 
+StageNames namesOfKinds(KindParts parts) {
+    StageNames out;
+    for (const FruitKind& kind : kFruitKinds) {
+        if (parts.fruits)
+            for (std::string& fruit : fruitsOf(kind)) out.objects.push_back(std::move(fruit));
+        if (parts.baskets) out.objects.emplace_back(kind.basket);
+        if (parts.pieces) {
+            out.objects.push_back(kind.pieces());
+            for (int p = 1; p <= kPiecesPerKind; ++p) out.objects.push_back(kind.piece(p));
+        }
+    }
+    return out;
+}
+
 }  // namespace game

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/interaction/scene_names.h"
+
 namespace engine {
 class Script;
 }
@@ -30,6 +32,8 @@ struct FruitKind {
 };
 
 inline constexpr int kFruitsPerKind = 4;
+inline constexpr int kPiecesPerFruit = 3;
+inline constexpr int kPiecesPerKind = kFruitsPerKind * kPiecesPerFruit;
 
 // In the order the line handles them.
 inline constexpr std::array<FruitKind, 3> kFruitKinds{{
@@ -48,5 +52,12 @@ std::vector<std::string> fruitsOf(const FruitKind& kind);
 std::vector<std::string> allFruits();
 std::vector<std::string> fruitTags();
 std::vector<std::string> baskets();
+
+// The names of every kind a stage uses, for its StageNames: the fruits, the
+// baskets, the pieces with their group ("ApplePieces").
+struct KindParts {
+    bool fruits = false, baskets = false, pieces = false;
+};
+StageNames namesOfKinds(KindParts parts);
 
 }  // namespace game

@@ -16,7 +16,7 @@
 //   StageNames names = namesIn(kScene, kPulls);   // pipeLever, arrivalSound, path1, the baskets, the fruits
 //   playSound(kScene.arrival);                    // a name is used as the text it holds
 //
-// Rows are plain aggregates of up to twelve fields; fields of other types
+// Rows are plain aggregates of up to sixteen fields; fields of other types
 // (numbers, vectors, untyped texts) are passed over.
 #pragma once
 
@@ -54,7 +54,7 @@ struct StageNames {
     std::vector<std::string> operations{};
     std::vector<std::string> paths{};
 
-    void add(const StageNames& more);
+    StageNames& add(const StageNames& more);
     void note(ObjectName n) { objects.emplace_back(n.text); }
     void note(SoundName n) { sounds.emplace_back(n.text); }
     void note(PathName n) { paths.emplace_back(n.text); }
@@ -80,7 +80,7 @@ constexpr std::size_t fieldCount() {
 template <class T, class F>
 void forEachField(const T& row, F&& f) {
     constexpr std::size_t n = fieldCount<T>();
-    static_assert(n <= 12, "a row of more than twelve fields: split it");
+    static_assert(n <= 16, "a row of more than sixteen fields: split it");
     // clang-format off
     if constexpr (n == 1) { const auto& [a] = row; f(a); }
     else if constexpr (n == 2) { const auto& [a, b] = row; f(a); f(b); }
@@ -102,6 +102,18 @@ void forEachField(const T& row, F&& f) {
     } else if constexpr (n == 12) {
         const auto& [a, b, c, d, e, g, h, i, j, k, l, m] = row;
         f(a); f(b); f(c); f(d); f(e); f(g); f(h); f(i); f(j); f(k); f(l); f(m);
+    } else if constexpr (n == 13) {
+        const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o] = row;
+        f(a); f(b); f(c); f(d); f(e); f(g); f(h); f(i); f(j); f(k); f(l); f(m); f(o);
+    } else if constexpr (n == 14) {
+        const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p] = row;
+        f(a); f(b); f(c); f(d); f(e); f(g); f(h); f(i); f(j); f(k); f(l); f(m); f(o); f(p);
+    } else if constexpr (n == 15) {
+        const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q] = row;
+        f(a); f(b); f(c); f(d); f(e); f(g); f(h); f(i); f(j); f(k); f(l); f(m); f(o); f(p); f(q);
+    } else if constexpr (n == 16) {
+        const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q, r] = row;
+        f(a); f(b); f(c); f(d); f(e); f(g); f(h); f(i); f(j); f(k); f(l); f(m); f(o); f(p); f(q); f(r);
     }
     // clang-format on
 }

@@ -107,6 +107,16 @@ void StageScript::showIndications() {
     for (int i = 1; i <= kIndications; ++i) enableButton(numbered("handleButton", i), true);
 }
 
+void StageScript::offerTap(std::string_view hint, std::string_view button) {
+    show(hint);
+    enableButton(button, true);
+}
+
+void StageScript::startCounted(int last, const std::function<std::string(int)>& sequenceFor) {
+    count += 1;
+    if (count >= 1 && count <= last) startSequence(sequenceFor(count));
+}
+
 void StageScript::handOn(const std::string& operation, double delay) {
     if (operation.empty()) return;
     if (delay == kAtOnce)

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,12 @@ public:
     void resumeWheels();
     void wheelsStopped();       // a wheel's turn has run out: the chain falls silent with it
     void showIndications();     // "indication1".."indication6" shown, "handleButton1".."handleButton6" enabled
+
+    // Asks for a tap: the hint over the button shows and the button is enabled.
+    void offerTap(std::string_view hint, std::string_view button);
+    // Counts one more and starts the sequence for the new count, while it is
+    // 1 to `last`: "placeJar" + count, the stage's pulls, cuts or boxes in turn.
+    void startCounted(int last, const std::function<std::string(int)>& sequenceFor);
 
     // The dialogue steps of bubble `row` of the config.
     void showBubble(std::size_t row);

@@ -33,11 +33,12 @@ constexpr double kBubbleLeavesAfter = 2;
 constexpr double kFirstOfferAfterVoice = 3;
 constexpr double kNextFruitDelay = 1;
 constexpr float kHandlePulled = 180;
-constexpr int kPiecesPerFruit = 3;
 constexpr int kCuts = static_cast<int>(kFruitKinds.size()) * kFruitsPerKind;
 
-const std::string kHandle = "machineButton";
-const std::string kStage = "CuttingFruits";
+constexpr struct {
+    ObjectName stage{"CuttingFruits"}, handle{"machineButton"}, bubble{"msgDialouge"};
+    SoundName arrival{"arrivalSound"}, cut{"cuttingSound"};
+} kScene;
 
 std::string placing(const FruitKind& kind) { return std::string(kind.kind) + "4Action"; }
 std::string cutting(const FruitKind& kind, int fruit) {
@@ -60,7 +61,8 @@ StageConfig stageConfig() {
                           .yOut = kBubbleOut,
                           .afterVoice = kFruitKinds[0].offer(1),
                           .afterVoiceDelay = kFirstOfferAfterVoice}},
-            .drags = cuttingDrags()};
+            .drags = cuttingDrags(),
+            .names = namesIn(kScene).add(namesOfKinds({.fruits = true, .baskets = true, .pieces = true}))};
 }
 
 }  // namespace
@@ -78,41 +80,23 @@ CuttingFruits::CuttingFruits() : StageScript(stageConfig()) {
     }
 }
 
-StageNames CuttingFruits::declaredNames() const {
-    StageNames names{.objects = {kStage, kHandle, "rect1"}, .sounds = {"arrivalSound", "cuttingSound"}};
-    for (const FruitKind& kind : kFruitKinds) {
-        names.objects.push_back(std::string(kind.basket));
-        names.objects.push_back(kind.pieces());
-        for (int n = 1; n <= kFruitsPerKind; ++n) {
-            names.objects.push_back(kind.fruit(n));
-            names.operations.push_back(kind.fruit(n));
-            names.operations.push_back(kind.offer(n));
-            names.operations.push_back(cutting(kind, n));
-        }
-        for (int p = 1; p <= kFruitsPerKind * kPiecesPerFruit; ++p) names.objects.push_back(kind.piece(p));
-        names.operations.push_back(placing(kind));
-    }
-    return names;
-}
-
 void CuttingFruits::firstSteps() { ExhibitAds::Instance().ShowVistaAdvertisement(); }
 
 void CuttingFruits::opening() {
     // The later kinds' pieces wait in the machine without colliders until the basket before theirs is gone.
     for (std::size_t k = 1; k < kFruitKinds.size(); ++k)
-        for (int p = 1; p <= kFruitsPerKind * kPiecesPerFruit; ++p) enableCollider(kFruitKinds[k].piece(p), false);
-    enableButton(kHandle, false);
-    playSound("arrivalSound");
+        for (int p = 1; p <= kPiecesPerKind; ++p) enableCollider(kFruitKinds[k].piece(p), false);
+    enableButton(kScene.handle, false);
+    playSound(kScene.arrival);
     showBubble(0);
-    move("msgDialouge", {.y = kBubbleOut}, {.time = 1, .delay = kBubbleLeavesAfter, .ease = Ease::OutElastic});
+    move(kScene.bubble, {.y = kBubbleOut}, {.time = 1, .delay = kBubbleLeavesAfter, .ease = Ease::OutElastic});
 }
 
-void CuttingFruits::moveToPlace(std::size_t kind, int fruit) {
-    engine::Object& o = find(kFruitKinds[kind].fruit(fruit));
-    // The place is local to the basket the fruit comes in, but the fourth fruit
-    // changes parent in the frame its move ends: aim at the world point instead.
-    const engine::Vec2 at = o.parent() ? o.parent()->localToWorld(kPlaces[fruit - 1]) : kPlaces[fruit - 1];
-    engine().tweens().move(o, {.x = at.x, .y = at.y}, {.time = 0.5, .ease = Ease::Linear});
+// The place is local to the basket the fruit comes in.
+engine::TweenHandle CuttingFruits::moveToPlace(std::size_t kind, int fruit) {
+    const engine::Vec2 at = kPlaces[fruit - 1];
+    return move(kFruitKinds[kind].fruit(fruit), {.x = at.x, .y = at.y},
+                {.time = 0.5, .ease = Ease::Linear, .space = Space::Local});
 }
 
 void CuttingFruits::place(std::size_t kind, int fruit) {
@@ -122,38 +106,33 @@ void CuttingFruits::place(std::size_t kind, int fruit) {
 
 engine::Sequence CuttingFruits::placeFourth(std::size_t kind) {
     const FruitKind& k = kFruitKinds[kind];
-    moveToPlace(kind, kFruitsPerKind);
-    co_await engine::wait(0.5);
+    co_await moveToPlace(kind, kFruitsPerKind);
     finalCelebrations();
     // The fruit stay on the machine when their basket moves.
-    for (int n = 1; n <= kFruitsPerKind; ++n) setParent(k.fruit(n), kStage);
+    for (int n = 1; n <= kFruitsPerKind; ++n) setParent(k.fruit(n), kScene.stage);
     co_await engine::wait(kBeforeBasket[kind]);
-    move(k.basket, {.x = kUnderMachineX, .y = kUnderMachineY}, {.time = 1, .ease = Ease::Linear, .space = Space::Local});
-    co_await engine::wait(1);
+    co_await move(k.basket, {.x = kUnderMachineX, .y = kUnderMachineY},
+                  {.time = 1, .ease = Ease::Linear, .space = Space::Local});
     indication2();
 }
 
-void CuttingFruits::indication2() {
-    show("indication2");
-    enableButton(kHandle, true);
-}
+void CuttingFruits::indication2() { offerTap("indication2", kScene.handle); }
 
 void CuttingFruits::machineButton() {
-    count += 1;
     hide("indication2");
-    if (count > kCuts) return;
-    const int kind = (count - 1) / kFruitsPerKind;
-    startSequence(cutting(kFruitKinds[kind], (count - 1) % kFruitsPerKind + 1));
+    startCounted(kCuts, [](int cut) {
+        return cutting(kFruitKinds[(cut - 1) / kFruitsPerKind], (cut - 1) % kFruitsPerKind + 1);
+    });
 }
 
 engine::Sequence CuttingFruits::cut(std::size_t kind, int fruit) {
     const FruitKind& k = kFruitKinds[kind];
-    playSound("cuttingSound");
-    enableButton(kHandle, false);
-    setLocalEuler(kHandle, {0, 0, kHandlePulled});
+    playSound(kScene.cut);
+    enableButton(kScene.handle, false);
+    setLocalEuler(kScene.handle, {0, 0, kHandlePulled});
     destroy(k.fruit(fruit));
     co_await engine::wait(0.5);
-    setLocalEuler(kHandle, {0, 0, 0});
+    setLocalEuler(kScene.handle, {0, 0, 0});
     co_await engine::wait(0.5);
     for (int p = kPiecesPerFruit * (fruit - 1) + 1; p <= kPiecesPerFruit * fruit; ++p) addFallingBody(k.piece(p));
     if (fruit < kFruitsPerKind) {
@@ -177,10 +156,9 @@ engine::Sequence CuttingFruits::cut(std::size_t kind, int fruit) {
     co_await engine::wait(1);
     setParent(k.pieces(), k.basket);
     move(k.basket, {.x = kGoneX}, {.time = 2, .ease = Ease::Linear, .space = Space::Local});
-    move(next.basket, {.x = kWaitingX}, {.time = 2, .ease = Ease::Linear, .space = Space::Local});
-    co_await engine::wait(2);
+    co_await move(next.basket, {.x = kWaitingX}, {.time = 2, .ease = Ease::Linear, .space = Space::Local});
     destroy(k.basket);
-    for (int p = 1; p <= kFruitsPerKind * kPiecesPerFruit; ++p) enableCollider(next.piece(p), true);
+    for (int p = 1; p <= kPiecesPerKind; ++p) enableCollider(next.piece(p), true);
     call(next.offer(1));
 }
 

@@ -16,7 +16,6 @@ class CuttingFruits : public StageScript {
 public:
     CuttingFruits();
     std::string_view typeName() const override { return "CuttingFruits"; }
-    StageNames declaredNames() const override;
 
     void indication2();
     void machineButton();
@@ -26,7 +25,7 @@ protected:
     void opening() override;
 
 private:
-    void moveToPlace(std::size_t kind, int fruit);
+    engine::TweenHandle moveToPlace(std::size_t kind, int fruit);
     void place(std::size_t kind, int fruit);
     engine::Sequence placeFourth(std::size_t kind);
     engine::Sequence cut(std::size_t kind, int fruit);

@@ -14,7 +14,6 @@ class Scene_4 : public StageScript {
 public:
     Scene_4();
     std::string_view typeName() const override { return "Scene_4"; }
-    StageNames declaredNames() const override;
 
     void indication1();
     void leverButton();

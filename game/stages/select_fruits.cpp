@@ -26,6 +26,10 @@ constexpr std::array<KindRow, kFruitKinds.size()> kKinds{{
 
 constexpr double kNextFruitDelay = 1.0;
 
+constexpr struct {
+    SoundName arrival{"arrivalSound"};
+} kScene;
+
 // Each kind is sorted into its own basket: one zone and one hint per kind.
 DragRules sortingDrags() {
     const Orders raised{.object = 10}, resting{.object = 2};
@@ -46,7 +50,8 @@ StageConfig stageConfig() {
                           .yIn = 1.26f,
                           .afterVoice = kFruitKinds[0].offer(1),
                           .afterVoiceDelay = kNextFruitDelay}},
-            .drags = sortingDrags()};
+            .drags = sortingDrags(),
+            .names = namesIn(kScene).add(namesOfKinds({.fruits = true}))};
 }
 
 }  // namespace
@@ -58,22 +63,12 @@ SelectFruits::SelectFruits() : StageScript(stageConfig()) {
     }
 }
 
-StageNames SelectFruits::declaredNames() const {
-    StageNames names{.sounds = {"arrivalSound"}};
-    for (const FruitKind& kind : kFruitKinds)
-        for (int n = 1; n <= kFruitsPerKind; ++n) {
-            names.objects.push_back(kind.fruit(n));
-            names.operations.push_back(kind.offer(n));
-        }
-    return names;
-}
-
 void SelectFruits::firstSteps() {
     platform::analytics().addProgressionEvent(platform::ProgressionStatus::Start, "game");
 }
 
 void SelectFruits::opening() {
-    playSound("arrivalSound");
+    playSound(kScene.arrival);
     showBubble(0);
 }
 

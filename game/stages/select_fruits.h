@@ -12,7 +12,6 @@ class SelectFruits : public StageScript {
 public:
     SelectFruits();
     std::string_view typeName() const override { return "SelectFruits"; }
-    StageNames declaredNames() const override;
 
 protected:
     void firstSteps() override;

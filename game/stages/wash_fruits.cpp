@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/interaction/fruit_kinds.h"
 #include "game/interaction/offer.h"
 
 namespace game {
@@ -13,31 +14,35 @@ namespace {
 using engine::Ease;
 using engine::Space;
 
-// One row per basket: the basket, its fruits in the order they fall, the
-// basket brought in after it (none after the last).
-struct BasketRow {
-    std::string_view basket;
-    std::array<std::string_view, 4> fruits;
-    std::string_view next;
-};
+constexpr struct {
+    ObjectName wheel{"wheelButton"}, drainWheel{"wheelButton2"}, washSwitch{"washButton"};
+    ObjectName waterAnimation{"waterAnimation"}, bubbleAnimation{"bubbleAnimation"};
+    ObjectName mask{"DepthMask"}, pouring{"waterParticles"}, water{"waterLayer"};
+    SoundName arrival{"arrivalSound"}, running{"waterSound"}, splash{"waterSplash"};
+    OperationName pauseWheel{"pauseWheelButton"}, washAgain{"indication3"}, drainNext{"indication4"};
+} kScene;
 
-constexpr std::array<BasketRow, 3> kBaskets{{
-    {"basketApple", {"apple1", "apple2", "apple3", "apple4"}, "basketOrange"},
-    {"basketOrange", {"orange1", "orange2", "orange3", "orange4"}, "basketStrawbery"},
-    {"basketStrawbery", {"strawbery1", "strawbery2", "strawbery3", "strawbery4"}, ""},
-}};
+// The fruit of a kind in the tank: "layerApple".
+std::string layerOf(const FruitKind& kind) { return "layer" + std::string(kind.title); }
 
-constexpr std::array<std::string_view, 4> kTankLayers{"waterLayer", "layerApple", "layerOrange", "layerStrawbery"};
-constexpr std::array<std::string_view, 3> kFruitLayers{"layerApple", "layerOrange", "layerStrawbery"};
-constexpr std::array<std::string_view, 5> kButtonsOffAtStart{"basketApple", "basketOrange", "basketStrawbery",
-                                                             "wheelButton", "washButton"};
+// The water, then each kind's fruit: filled and drained together.
+std::vector<std::string> tankLayers() {
+    std::vector<std::string> out{kScene.water.str()};
+    for (const FruitKind& kind : kFruitKinds) out.push_back(layerOf(kind));
+    return out;
+}
 
 constexpr float kBubbleIn = 1.27f, kBubbleOut = 3.73f;
 constexpr float kBasketAtTank = -0.5f, kBasketGone = -6.15f;
+constexpr double kFirstBasketIn = 1, kNextBasketIn = 1.5;
+constexpr double kArrivalSoundAfter = 0.5;
+constexpr engine::Vec3 kWashShake{0.015f, 0.1f, 0};
 
-std::string actionOf(std::string_view basket) { return std::string(basket) + "Action"; }
+std::string actionOf(const FruitKind& kind) { return std::string(kind.basket) + "Action"; }
 
 StageConfig stageConfig() {
+    StageNames names = namesIn(kScene).add(namesOfKinds({.fruits = true, .baskets = true}));
+    for (const FruitKind& kind : kFruitKinds) names.objects.push_back(layerOf(kind));
     return {.hints = {"indication1", "indication2", "indication3", "indication4"},
             .dialogue = {{.show = "",
                           .voice = "washFruits",
@@ -45,7 +50,8 @@ StageConfig stageConfig() {
                           .yOut = kBubbleOut,
                           .afterVoice = "removeMsgDialouge",
                           .afterRemove = "showBasketApple",
-                          .afterRemoveDelay = kAtOnce}}};
+                          .afterRemoveDelay = kAtOnce}},
+            .names = std::move(names)};
 }
 
 }  // namespace
@@ -61,105 +67,92 @@ WashFruits::WashFruits() : StageScript(stageConfig()) {
     JF_OPERATION(showBasketApple);
     JF_OPERATION(fillTank);
     JF_OPERATION(wheelButton2Action);
-    for (std::size_t b = 0; b < kBaskets.size(); ++b) {
-        expose(std::string(kBaskets[b].basket), [this, b] { tapBasket(b); });
-        exposeSequence(actionOf(kBaskets[b].basket), [this, b] { return tipBasket(b); });
+    for (std::size_t k = 0; k < kFruitKinds.size(); ++k) {
+        expose(std::string(kFruitKinds[k].basket), [this, k] { tapBasket(k); });
+        exposeSequence(actionOf(kFruitKinds[k]), [this, k] { return tipBasket(k); });
     }
 }
 
 void WashFruits::opening() {
-    enableButton("wheelButton2", false);
-    for (auto button : kButtonsOffAtStart) enableButton(button, false);
-    hide("waterAnimation");
-    hide("bubbleAnimation");
+    enableButton(kScene.drainWheel, false);
+    for (const FruitKind& kind : kFruitKinds) enableButton(kind.basket, false);
+    enableButton(kScene.wheel, false);
+    enableButton(kScene.washSwitch, false);
+    hide(kScene.waterAnimation);
+    hide(kScene.bubbleAnimation);
     showBubble(0);
 }
 
-StageNames WashFruits::declaredNames() const {
-    StageNames names{.objects = {"wheelButton", "wheelButton2", "washButton", "waterAnimation", "bubbleAnimation",
-                                 "DepthMask", "waterParticles"},
-                     .sounds = {"arrivalSound", "waterSound", "waterSplash"},
-                     .operations = {"pauseWheelButton", "indication3", "indication4"}};
-    for (const BasketRow& row : kBaskets) {
-        names.objects.emplace_back(row.basket);
-        names.objects.insert(names.objects.end(), row.fruits.begin(), row.fruits.end());
-    }
-    names.objects.insert(names.objects.end(), kTankLayers.begin(), kTankLayers.end());
-    return names;
+// The basket slides in to the tank; the arrival sounds on the way, and once
+// it is there it pulses and takes its tap.
+engine::Sequence WashFruits::bringBasket(std::size_t kind, double seconds) {
+    const std::string_view basket = kFruitKinds[kind].basket;
+    engine::TweenHandle in = move(basket, {.x = kBasketAtTank}, {.time = seconds, .ease = Ease::Linear});
+    co_await engine::wait(kArrivalSoundAfter);
+    playSound(kScene.arrival);
+    co_await in;
+    addPulse(*this, basket);
+    enableButton(basket, true);
 }
 
 engine::Sequence WashFruits::showBasketApple() {
     co_await engine::wait(1);
-    move("basketApple", {.x = kBasketAtTank}, {.time = 1, .ease = Ease::Linear});
-    co_await engine::wait(0.5);
-    playSound("arrivalSound");
-    co_await engine::wait(0.5);
-    addPulse(*this, "basketApple");
-    enableButton("basketApple", true);
+    startSequence("bringBasket", bringBasket(0, kFirstBasketIn));
 }
 
-void WashFruits::tapBasket(std::size_t basket) {
-    std::string_view name = kBaskets[basket].basket;
-    stopTweens(name);
-    enableButton(name, false);
-    startSequence(actionOf(name));
+void WashFruits::tapBasket(std::size_t kind) {
+    const FruitKind& k = kFruitKinds[kind];
+    stopTweens(k.basket);
+    enableButton(k.basket, false);
+    startSequence(actionOf(k));
 }
 
-engine::Sequence WashFruits::tipBasket(std::size_t basket) {
-    const BasketRow& row = kBaskets[basket];
-    rotate(row.basket, {.z = -75}, {.time = 0.5, .ease = Ease::Linear});
-    co_await engine::wait(0.5);
-    for (std::size_t i = 0; i < row.fruits.size(); ++i) {
+engine::Sequence WashFruits::tipBasket(std::size_t kind) {
+    const FruitKind& k = kFruitKinds[kind];
+    co_await rotate(k.basket, {.z = -75}, {.time = 0.5, .ease = Ease::Linear});
+    for (int n = 1; n <= kFruitsPerKind; ++n) {
         // The fruit leaves the basket: from here on gravity moves it, not the basket.
-        find(row.fruits[i]).setParent(nullptr);
-        addFallingBody(row.fruits[i]);
-        co_await engine::wait(i + 1 < row.fruits.size() ? 0.5 : 1.0);
+        find(k.fruit(n)).setParent(nullptr);
+        addFallingBody(k.fruit(n));
+        co_await engine::wait(n < kFruitsPerKind ? 0.5 : 1.0);
     }
-    rotate(row.basket, {.z = 0}, {.time = 0.5, .ease = Ease::Linear});
-    move(row.basket, {.x = kBasketGone}, {.time = 1.5, .ease = Ease::Linear});
+    rotate(k.basket, {.z = 0}, {.time = 0.5, .ease = Ease::Linear});
+    move(k.basket, {.x = kBasketGone}, {.time = 1.5, .ease = Ease::Linear});
     finalCelebrations();
     co_await engine::wait(2);
-    if (row.next.empty()) {
+    if (kind + 1 == kFruitKinds.size()) {
         indication1();
         co_return;
     }
-    move(row.next, {.x = kBasketAtTank}, {.time = 1.5, .ease = Ease::Linear});
-    co_await engine::wait(0.5);
-    playSound("arrivalSound");
-    co_await engine::wait(1);
-    addPulse(*this, row.next);
-    enableButton(row.next, true);
+    startSequence("bringBasket", bringBasket(kind + 1, kNextBasketIn));
 }
 
-void WashFruits::indication1() {
-    show("indication1");
-    enableButton("wheelButton", true);
-}
+void WashFruits::indication1() { offerTap("indication1", kScene.wheel); }
 
 void WashFruits::wheelButton() {
     hide("indication1");
-    rotate("wheelButton", {.z = -1500}, {.speed = 20, .space = Space::Local});
-    enableButton("wheelButton", false);
-    invoke("pauseWheelButton", 1);
+    rotate(kScene.wheel, {.z = -1500}, {.speed = 20, .space = Space::Local});
+    enableButton(kScene.wheel, false);
+    invoke(kScene.pauseWheel, 1);
 }
 
 void WashFruits::pauseWheelButton() {
-    destroy("DepthMask");
-    pauseTweens("wheelButton");
-    playSound("waterSound");
-    playParticles("waterParticles");
+    destroy(kScene.mask);
+    pauseTweens(kScene.wheel);
+    playSound(kScene.running);
+    playParticles(kScene.pouring);
     startSequence("fillTank");
 }
 
 engine::Sequence WashFruits::fillTank() {
     co_await engine::wait(1);
-    for (auto layer : kTankLayers) scale(layer, {.x = 1, .y = 1}, {.time = 5, .ease = Ease::Linear});
-    co_await engine::wait(5);
-    stopSound("waterSound");
-    stopParticles("waterParticles");
+    engine::TweenHandle filled;
+    for (const std::string& layer : tankLayers()) filled = scale(layer, {.x = 1, .y = 1}, {.time = 5, .ease = Ease::Linear});
+    co_await filled;
+    stopSound(kScene.running);
+    stopParticles(kScene.pouring);
     co_await engine::wait(1);
-    show("indication2");
-    enableButton("washButton", true);
+    offerTap("indication2", kScene.washSwitch);
 }
 
 void WashFruits::washButton() {
@@ -172,54 +165,48 @@ void WashFruits::washButton() {
 }
 
 void WashFruits::startWashing() {
-    for (auto layer : kFruitLayers)
-        shakeScale(layer, {0.015f, 0.1f, 0}, {.time = 0.25, .ease = Ease::Linear, .loop = engine::LoopType::Loop});
-    setLocalEuler("washButton", {0, 0, 180});
-    enableButton("washButton", false);
+    for (const FruitKind& kind : kFruitKinds)
+        shakeScale(layerOf(kind), kWashShake, {.time = 0.25, .ease = Ease::Linear, .loop = engine::LoopType::Loop});
+    setLocalEuler(kScene.washSwitch, {0, 0, 180});
+    enableButton(kScene.washSwitch, false);
     hide("indication2");
-    show("waterAnimation");
-    show("bubbleAnimation");
-    playSound("waterSplash");
-    playAnimation("waterAnimation");
-    playAnimation("bubbleAnimation");
-    invoke("indication3", 4);
+    show(kScene.waterAnimation);
+    show(kScene.bubbleAnimation);
+    playSound(kScene.splash);
+    playAnimation(kScene.waterAnimation);
+    playAnimation(kScene.bubbleAnimation);
+    invoke(kScene.washAgain, 4);
 }
 
 void WashFruits::stopWashing() {
     finalCelebrations();
-    stopSound("waterSplash");
-    stopAnimation("bubbleAnimation");
-    hide("bubbleAnimation");
-    hide("waterAnimation");
+    stopSound(kScene.splash);
+    stopAnimation(kScene.bubbleAnimation);
+    hide(kScene.bubbleAnimation);
+    hide(kScene.waterAnimation);
     hide("indication3");
-    setLocalEuler("washButton", {0, 0, 0});
-    enableButton("washButton", false);
-    stopAnimation("waterAnimation");
-    for (auto layer : kFruitLayers) stopTweens(layer);
-    invoke("indication4", 1);
+    setLocalEuler(kScene.washSwitch, {0, 0, 0});
+    enableButton(kScene.washSwitch, false);
+    stopAnimation(kScene.waterAnimation);
+    for (const FruitKind& kind : kFruitKinds) stopTweens(layerOf(kind));
+    invoke(kScene.drainNext, 1);
 }
 
-void WashFruits::indication3() {
-    show("indication3");
-    enableButton("washButton", true);
-}
+void WashFruits::indication3() { offerTap("indication3", kScene.washSwitch); }
 
-void WashFruits::indication4() {
-    show("indication4");
-    enableButton("wheelButton2", true);
-}
+void WashFruits::indication4() { offerTap("indication4", kScene.drainWheel); }
 
 void WashFruits::wheelButton2() {
     hide("indication4");
-    enableButton("wheelButton2", false);
-    rotate("wheelButton2", {.z = -1500}, {.speed = 20, .space = Space::Local});
+    enableButton(kScene.drainWheel, false);
+    rotate(kScene.drainWheel, {.z = -1500}, {.speed = 20, .space = Space::Local});
     startSequence("wheelButton2Action");
 }
 
 engine::Sequence WashFruits::wheelButton2Action() {
     co_await engine::wait(1);
-    stopTweens("wheelButton2");
-    for (auto layer : kTankLayers) scale(layer, {.x = 0, .y = 0}, {.time = 4, .ease = Ease::Linear});
+    stopTweens(kScene.drainWheel);
+    for (const std::string& layer : tankLayers()) scale(layer, {.x = 0, .y = 0}, {.time = 4, .ease = Ease::Linear});
     co_await engine::wait(3);
     finalCelebrations2();
 }

@@ -14,7 +14,6 @@ class WashFruits : public StageScript {
 public:
     WashFruits();
     std::string_view typeName() const override { return "WashFruits"; }
-    StageNames declaredNames() const override;
 
     void indication1();
     void wheelButton();
@@ -30,6 +29,7 @@ protected:
 private:
     void tapBasket(std::size_t basket);
     engine::Sequence showBasketApple();
+    engine::Sequence bringBasket(std::size_t kind, double seconds);
     engine::Sequence tipBasket(std::size_t basket);
     engine::Sequence fillTank();
     engine::Sequence wheelButton2Action();

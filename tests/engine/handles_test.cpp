@@ -107,6 +107,22 @@ TEST_F(HandlesTest, AnAwaitedTweenLetsTheSequenceGoOnInTheFrameItEnds) {
     EXPECT_EQ(order, (std::vector<std::string>{"done", "arrived"})) << "the completion callback comes first";
 }
 
+// The call itself awaited, options and all, as the stages write it (the
+// options' temporaries live in the awaiting coroutine's frame).
+TEST_F(HandlesTest, ATweenCallCanBeAwaitedInOneExpression) {
+    bool arrived = false;
+    probe.startSequence("glide", [](engine::Tweens& tweens, Object& box, Object& self, bool& arrived) -> Sequence {
+        co_await tweens.move(box, {.x = 2}, {.time = 0.25, .ease = Ease::Linear, .onComplete = "done", .receiver = self});
+        co_await tweens.rotate(box, {.z = 90}, {.time = 0.25, .onComplete = "ping", .receiver = self});
+        arrived = true;
+    }(engine.tweens(), box, probe.object(), arrived));
+    advance(1);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(probe.frameOf("done"), 15u);
+    EXPECT_EQ(probe.frameOf("ping"), 30u);
+    EXPECT_EQ(box.position().x, 2);
+}
+
 TEST_F(HandlesTest, AwaitingATweenThatEndsEarly) {
     using Interrupt = void (*)(engine::Engine&, Object& target, const TweenHandle&);
     struct Case {
