@@ -10,9 +10,14 @@ constexpr float kHeadDown = -0.484f, kHeadUp = -0.1f;
 constexpr double kStroke = 0.5;  // the head's way down, and up again
 constexpr double kLetGo = 0.1;   // the head rests on the cap before it rises
 
+constexpr struct {
+    SoundName press{"applyCap"};
+} kScene;
+
 StageConfig stageConfig() {
     return {.completion = CountCheck{.target = JarLine::kJars, .then = "moveJars", .thenDelay = 3, .celebrateDelay = 2},
-            .indicationsPauseWheels = true};
+            .indicationsPauseWheels = true,
+            .names = namesIn(kScene).add(ApplyCap::perJar({"jar", "cap", "caper"}))};
 }
 
 }  // namespace
@@ -23,9 +28,8 @@ ApplyCap::ApplyCap() : JarLine(stageConfig(), {.arrivalX = 0.06f, .onArrival = "
 
 engine::Sequence ApplyCap::workOn(int jar) {
     const std::string head = numbered("caper", jar);
-    playSound("applyCap");
-    move(head, {.y = kHeadDown}, {.time = kStroke, .ease = Ease::Linear});
-    co_await engine::wait(kStroke);
+    playSound(kScene.press);
+    co_await move(head, {.y = kHeadDown}, {.time = kStroke, .ease = Ease::Linear});
     // From here the cap rides with its jar, not with the press.
     setParent(numbered("cap", jar), numbered("jar", jar));
     co_await engine::wait(kLetGo);
@@ -36,13 +40,6 @@ engine::Sequence ApplyCap::workOn(int jar) {
 void ApplyCap::moveJars() {
     resumeWheels();
     rideOff();
-}
-
-StageNames ApplyCap::workNames() const {
-    StageNames names{.sounds = {"applyCap"}};
-    for (int jar = 1; jar <= kJars; ++jar)
-        for (const char* stem : {"jar", "cap", "caper"}) names.objects.push_back(numbered(stem, jar));
-    return names;
 }
 
 }  // namespace game

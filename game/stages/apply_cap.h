@@ -19,7 +19,6 @@ public:
 
 protected:
     engine::Sequence workOn(int jar) override;  // applyCap1..6
-    StageNames workNames() const override;
 };
 
 }  // namespace game

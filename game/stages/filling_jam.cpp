@@ -8,6 +8,10 @@ using engine::Ease;
 
 constexpr double kPourTime = 4;
 
+constexpr struct {
+    SoundName pour{"jamPour"};
+} kScene;
+
 StageConfig stageConfig() {
     return {.dialogue = {{.yIn = 1.651594f,
                           .yOut = 4.05f,
@@ -15,7 +19,8 @@ StageConfig stageConfig() {
                           .afterRemove = "showIndications",
                           .pausesWheels = true}},
             .completion =
-                CountCheck{.target = JarLine::kJars, .then = "moveFilledJars", .thenDelay = 5, .celebrateDelay = 4}};
+                CountCheck{.target = JarLine::kJars, .then = "moveFilledJars", .thenDelay = 5, .celebrateDelay = 4},
+            .names = namesIn(kScene).add(FillingJam::perJar({"jamLayer", "jamParticles"}))};
 }
 
 }  // namespace
@@ -33,24 +38,14 @@ void FillingJam::opening() {
 engine::Sequence FillingJam::workOn(int jar) {
     const std::string particles = numbered("jamParticles", jar);
     playParticles(particles);
-    playSound("jamPour");
-    scale(numbered("jamLayer", jar), {.x = 1, .y = 1}, {.time = kPourTime, .ease = Ease::Linear});
-    co_await engine::wait(kPourTime);
+    playSound(kScene.pour);
+    co_await scale(numbered("jamLayer", jar), {.x = 1, .y = 1}, {.time = kPourTime, .ease = Ease::Linear});
     stopParticles(particles);
 }
 
 void FillingJam::moveFilledJars() {
     rideOff();
     resumeWheels();
-}
-
-StageNames FillingJam::workNames() const {
-    StageNames names{.sounds = {"jamPour"}};
-    for (int jar = 1; jar <= kJars; ++jar) {
-        names.objects.push_back(numbered("jamLayer", jar));
-        names.objects.push_back(numbered("jamParticles", jar));
-    }
-    return names;
 }
 
 }  // namespace game

@@ -19,7 +19,6 @@ public:
 protected:
     void opening() override;
     engine::Sequence workOn(int jar) override;  // fillingJar1..6
-    StageNames workNames() const override;
 };
 
 }  // namespace game

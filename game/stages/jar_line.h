@@ -4,6 +4,7 @@
 // frame that sees all six tapped ends the stage, and the jars ride off.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,16 +23,16 @@ class JarLine : public StageScript {
 public:
     static constexpr int kJars = 6;
 
-    StageNames declaredNames() const override;
+    // "jamLayer1".."jamLayer6" and the like, one of each stem per jar: a stage's names.
+    static StageNames perJar(std::initializer_list<std::string_view> stems);
 
 protected:
-    // Tapping "handleButtonN" begins the sequence work + N.
+    // Tapping "handleButtonN" begins the sequence work + N. The stage's own
+    // names (family.names) gain the line's.
     JarLine(StageConfig family, JarLineConfig line);
 
     void opening() override;  // handles off, the jars ride in with the wheels turning
     virtual engine::Sequence workOn(int jar) = 0;
-    // The names the stage's own work uses, besides the line's.
-    virtual StageNames workNames() const = 0;
 
     void rideOff();  // the jars leave to the right, past the view
 

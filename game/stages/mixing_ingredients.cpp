@@ -15,11 +15,12 @@ namespace {
 using engine::Ease;
 using engine::Space;
 
-constexpr std::string_view kStage = "MixingIngredients";
-constexpr std::string_view kPath = "path1";
-constexpr std::string_view kHead = "mixingMachine";
-constexpr std::string_view kMixer = "mixer";
-constexpr std::string_view kMask = "DepthMask";
+constexpr struct {
+    ObjectName stage{"MixingIngredients"}, head{"mixingMachine"}, mixer{"mixer"}, mask{"DepthMask"};
+    ObjectName mixerButton{"machineButton"}, wheel{"wheelButton"}, fill{"fillLayer"}, blended{"blendedLayer"};
+    SoundName blender{"blenderSound"}, tip{"tipSound"}, hum{"headSound"}, drain{"drainSound"};
+    PathName chute{"path1"};
+} kScene;
 constexpr engine::Vec3 kShown3{1, 1, 0}, kGone3{0, 0, 0};
 
 // --- the bubbles ---------------------------------------------------------------------------------
@@ -29,15 +30,15 @@ constexpr float kBubbleOut = 3.77f;
 // One row per bubble: where it comes in to and what it hands on to once it has left.
 struct BubbleRow {
     float yIn;
-    std::string_view followUp;
+    OperationName followUp;
 };
 
 constexpr std::array<BubbleRow, 5> kBubbles{{
-    {1.49f, "applyDragBasketApple"},
-    {1.47f, "applyDragSugarPot"},
-    {1.47f, "applyDragGlassWater"},
-    {1.47f, "applyDragGlassLemon"},
-    {1.47f, "enableMixer"},
+    {1.49f, {"applyDragBasketApple"}},
+    {1.47f, {"applyDragSugarPot"}},
+    {1.47f, {"applyDragGlassWater"}},
+    {1.47f, {"applyDragGlassLemon"}},
+    {1.47f, {"enableMixer"}},
 }};
 
 std::string numbered(std::string_view stem, std::size_t i) {
@@ -64,8 +65,11 @@ DragRules mixingDrags() {
     return rules;
 }
 
+StageNames tableNames();
+
 StageConfig stageConfig() {
-    StageConfig config{.hints = {"indication1", "indication2", "indication3"}, .drags = mixingDrags()};
+    StageConfig config{
+        .hints = {"indication1", "indication2", "indication3"}, .drags = mixingDrags(), .names = tableNames()};
     for (std::size_t i = 0; i < kBubbles.size(); ++i) {
         const std::string remove = numbered("removeMsgDialouge", i);
         config.dialogue.push_back({.show = numbered("showMsgDialouge", i),
@@ -76,7 +80,7 @@ StageConfig stageConfig() {
                                    .yIn = kBubbles[i].yIn,
                                    .yOut = kBubbleOut,
                                    .afterVoice = remove,
-                                   .afterRemove = std::string(kBubbles[i].followUp)});
+                                   .afterRemove = kBubbles[i].followUp.str()});
     }
     return config;
 }
@@ -85,24 +89,18 @@ StageConfig stageConfig() {
 
 // The operations that make an object draggable, each run when its bubble has gone.
 struct OfferRow {
-    std::string_view operation, object;
+    std::string_view operation;
+    ObjectName object;
 };
 
 constexpr std::array<OfferRow, 4> kOffers{{
-    {"applyDragBasketApple", "basketApple"},
-    {"applyDragSugarPot", "sugarPot"},
-    {"applyDragGlassWater", "glassWater"},
-    {"applyDragGlassLemon", "glassLemon"},
+    {"applyDragBasketApple", {"basketApple"}},
+    {"applyDragSugarPot", {"sugarPot"}},
+    {"applyDragGlassWater", {"glassWater"}},
+    {"applyDragGlassLemon", {"glassLemon"}},
 }};
 
-// Objects dropped onto the mixer: the drop operation is named like the
-// object and begins the sequence "<object>Action".
-constexpr std::array<std::string_view, 6> kDropped{"basketApple", "basketOrange", "basketStrawbery",
-                                                   "sugarPot",    "glassWater",   "glassLemon"};
-
-std::string actionOf(std::string_view object) {
-    return std::string(object) + "Action";
-}
+std::string actionOf(std::string_view object) { return std::string(object) + "Action"; }
 
 // --- the baskets ---------------------------------------------------------------------------------
 
@@ -110,17 +108,17 @@ constexpr engine::Vec2 kOverMixer{2.01f, 1.210083f};  // local: the basket upsid
 constexpr float kBasketGone = 6.11f;                  // local x past the right edge
 constexpr double kLayerGrowth = 5;
 
-// One row per basket, in line order (the fruit kind of the same index).
+// One row per basket, in line order (the fruit kind of the same index; the
+// next kind's basket is revealed at its end).
 struct BasketRow {
-    std::string_view layer;  // the fruit layer its pour grows; empty: none
-    double restAfterLast;    // wait after the last piece's body
-    std::string_view next;   // the basket revealed at its end; empty: the last basket
+    ObjectName layer;      // the fruit layer its pour grows; empty: none
+    double restAfterLast;  // wait after the last piece's body
 };
 
 constexpr std::array<BasketRow, kFruitKinds.size()> kBaskets{{
-    {"appleLayer", 1, "basketOrange"},
-    {"orangeLayer", 1, "basketStrawbery"},
-    {"", 0.5, ""},
+    {{"appleLayer"}, 1},
+    {{"orangeLayer"}, 1},
+    {{""}, 0.5},
 }};
 
 // The timetable of the twelve pieces sliding out along the path: each slide's
@@ -161,27 +159,27 @@ constexpr double kHeadTravel = 2;
 // it fades in (whose alpha ends it), the layers it fades out, and how it ends.
 struct BlendRow {
     std::string_view sequence, flip;
-    std::array<std::string_view, 2> flipped;  // the two layers its flips mirror
-    std::string_view fadeIn;
-    std::array<std::string_view, 2> fadeOut;  // the first ends transparent; an empty second: none
+    std::array<ObjectName, 2> flipped;  // the two layers its flips mirror
+    ObjectName fadeIn;
+    std::array<ObjectName, 2> fadeOut;  // the first ends transparent; an empty second: none
     bool soundStopsFirst;                     // the order of the stops at the end
     double afterRise;                         // wait after the head starts to rise
     bool revealsVessels;                      // the first: the pot and glasses appear; the second: the wheel
 };
 
 constexpr std::array<BlendRow, 2> kBlends{{
-    {"mixerAction", "loop1", {"fillLayer", "afterMixLayer"}, "afterMixLayer", {"fillLayer", ""}, false, 0.5, true},
+    {"mixerAction", "loop1", {{{"fillLayer"}, {"afterMixLayer"}}}, {"afterMixLayer"}, {{{"fillLayer"}, {""}}}, false,
+     0.5, true},
     {"mixerAction2",
      "loop2",
-     {"blendedLayer", "afterMixLayer"},
-     "blendedLayer",
-     {"afterMixLayer", "sugar"},
+     {{{"blendedLayer"}, {"afterMixLayer"}}},
+     {"blendedLayer"},
+     {{{"afterMixLayer"}, {"sugar"}}},
      true,
      2,
      false},
 }};
 
-constexpr std::array<std::string_view, 3> kVessels{"sugarPot", "glassWater", "glassLemon"};
 constexpr double kVesselsAppear = 1.5;  // wait between their appearance and bubble 2
 
 // --- the pours -----------------------------------------------------------------------------------
@@ -189,13 +187,15 @@ constexpr double kVesselsAppear = 1.5;  // wait between their appearance and bub
 constexpr float kVesselGone = 5.495955f;
 constexpr double kVesselTravel = 1;
 
-// One row per vessel: where it pours (world) and how, and what follows once it has left.
+// One row per vessel, in the order they come: where it pours (world) and
+// how, and what follows once it has left.
 struct PourRow {
-    std::string_view vessel, content;
+    ObjectName vessel, content;
     engine::Vec2 at;
     float tilt;
-    std::string_view particles, sound;
-    std::string_view grows;  // also grown in the mixer while it pours; empty: none
+    ObjectName particles;
+    SoundName sound;
+    ObjectName grows;  // also grown in the mixer while it pours; empty: none
     double pourTime;
     double afterLeaving;
     bool lowersHead;     // the head comes down before the bubble
@@ -203,9 +203,9 @@ struct PourRow {
 };
 
 constexpr std::array<PourRow, 3> kPours{{
-    {"sugarPot", "sugarLayer", {0.91f, 0.77f}, -52.8844f, "sugar_particles", "sugarSound", "sugar", 5, 2, false, 2},
-    {"glassWater", "waterLayer", {-0.31f, 0.7f}, -72, "water_particles", "waterSound", "", 4, 2, false, 3},
-    {"glassLemon", "lemonLayer", {-0.31f, 0.7f}, -72, "lemon_particles", "waterSound", "", 4, 1.5, true, 4},
+    {{"sugarPot"}, {"sugarLayer"}, {0.91f, 0.77f}, -52.8844f, {"sugar_particles"}, {"sugarSound"}, {"sugar"}, 5, 2, false, 2},
+    {{"glassWater"}, {"waterLayer"}, {-0.31f, 0.7f}, -72, {"water_particles"}, {"waterSound"}, {""}, 4, 2, false, 3},
+    {{"glassLemon"}, {"lemonLayer"}, {-0.31f, 0.7f}, -72, {"lemon_particles"}, {"waterSound"}, {""}, 4, 1.5, true, 4},
 }};
 static_assert(
     [] {
@@ -217,11 +217,22 @@ static_assert(
 
 // --- the opening and the end ---------------------------------------------------------------------
 
-constexpr std::array<std::string_view, 3> kLayersClearAtStart{"afterMixLayer", "blendedLayer", "fillLayer"};
-constexpr std::array<std::string_view, 9> kHiddenAtStart{"DepthMask",  "basketOrange", "basketStrawbery",
-                                                         "sugarPot",   "sugar",        "glassWater",
-                                                         "appleLayer", "orangeLayer",  "glassLemon"};
+constexpr std::array<ObjectName, 3> kLayersClearAtStart{{{"afterMixLayer"}, {"blendedLayer"}, {"fillLayer"}}};
+constexpr std::array<ObjectName, 9> kHiddenAtStart{{{"DepthMask"},
+                                                    {"basketOrange"},
+                                                    {"basketStrawbery"},
+                                                    {"sugarPot"},
+                                                    {"sugar"},
+                                                    {"glassWater"},
+                                                    {"appleLayer"},
+                                                    {"orangeLayer"},
+                                                    {"glassLemon"}}};
 constexpr double kWheelTurns = 1, kDrain = 3;
+
+StageNames tableNames() {
+    return namesIn(kScene, kBubbles, kOffers, kBaskets, kBlends, kPours, kLayersClearAtStart, kHiddenAtStart)
+        .add(namesOfKinds({.baskets = true, .pieces = true}));
+}
 
 }  // namespace
 
@@ -232,71 +243,48 @@ MixingIngredients::MixingIngredients() : StageScript(stageConfig()) {
     JF_OPERATION(wheelButtonAction);
     for (const OfferRow& row : kOffers)
         expose(std::string(row.operation), [this, row] { offerForDrag(*this, row.object); });
-    for (std::string_view object : kDropped)
-        expose(std::string(object), [this, object] { startSequence(actionOf(object)); });
-    for (std::size_t b = 0; b < kBaskets.size(); ++b)
-        exposeSequence(actionOf(kFruitKinds[b].basket), [this, b] { return tipBasket(b); });
+    // A drop onto the mixer calls the operation named like the object, which begins "<object>Action".
+    for (std::size_t b = 0; b < kBaskets.size(); ++b) {
+        const std::string_view basket = kFruitKinds[b].basket;
+        expose(std::string(basket), [this, basket] { startSequence(actionOf(basket)); });
+        exposeSequence(actionOf(basket), [this, b] { return tipBasket(b); });
+    }
+    for (std::size_t v = 0; v < kPours.size(); ++v) {
+        const std::string_view vessel = kPours[v].vessel;
+        expose(std::string(vessel), [this, vessel] { startSequence(actionOf(vessel)); });
+        exposeSequence(actionOf(vessel), [this, v] { return pour(v); });
+    }
     for (std::size_t i = 0; i < kBlends.size(); ++i) {
         exposeSequence(std::string(kBlends[i].sequence), [this, i] { return blend(i); });
         exposeSequence(std::string(kBlends[i].flip), [this, i] { return flip(i); });
     }
-    for (std::size_t v = 0; v < kPours.size(); ++v)
-        exposeSequence(actionOf(kPours[v].vessel), [this, v] { return pour(v); });
-}
-
-StageNames MixingIngredients::declaredNames() const {
-    StageNames names{.objects = {std::string(kStage), std::string(kHead), std::string(kMixer), std::string(kMask),
-                                 "machineButton", "wheelButton", "rect1"},
-                     .sounds = {"blenderSound", "pick", "drop", "tipSound", "headSound", "drainSound"},
-                     .operations = {"machineButton", "wheelButton"},
-                     .paths = {std::string(kPath)}};
-    for (std::size_t b = 0; b < kBaskets.size(); ++b) {
-        const FruitKind& kind = kFruitKinds[b];
-        names.objects.emplace_back(kind.basket);
-        names.objects.push_back(kind.pieces());
-        for (std::size_t k = 1; k <= kPieceSteps.size(); ++k) names.objects.push_back(kind.piece(static_cast<int>(k)));
-        if (!kBaskets[b].layer.empty()) names.objects.emplace_back(kBaskets[b].layer);
-    }
-    for (const BlendRow& row : kBlends) {
-        names.objects.emplace_back(row.fadeIn);
-        for (auto layer : row.fadeOut)
-            if (!layer.empty()) names.objects.emplace_back(layer);
-    }
-    for (const PourRow& row : kPours) {
-        names.objects.insert(names.objects.end(),
-                             {std::string(row.vessel), std::string(row.content), std::string(row.particles)});
-        names.sounds.emplace_back(row.sound);
-        if (!row.grows.empty()) names.objects.emplace_back(row.grows);
-    }
-    for (const OfferRow& row : kOffers) names.operations.emplace_back(row.operation);
-    for (std::string_view object : kDropped) names.operations.push_back(actionOf(object));
-    return names;
 }
 
 void MixingIngredients::opening() {
-    enableButton("machineButton", false);
-    enableButton(kMixer, false);
-    for (auto layer : kLayersClearAtStart) hide(layer);
-    for (auto object : kHiddenAtStart) setLocalScale(object, kGone3);
+    enableButton(kScene.mixerButton, false);
+    enableButton(kScene.mixer, false);
+    for (ObjectName layer : kLayersClearAtStart) hide(layer);
+    for (ObjectName object : kHiddenAtStart) setLocalScale(object, kGone3);
     showBubble(0);
 }
 
 engine::Sequence MixingIngredients::tipBasket(std::size_t basket) {
     const FruitKind& kind = kFruitKinds[basket];
     const BasketRow& row = kBaskets[basket];
-    move(kind.basket, {.x = kOverMixer.x, .y = kOverMixer.y}, {.time = 1, .ease = Ease::Linear, .space = Space::Local});
-    co_await engine::wait(1);
+    const bool last = basket + 1 == kBaskets.size();
+    co_await move(kind.basket, {.x = kOverMixer.x, .y = kOverMixer.y},
+                  {.time = 1, .ease = Ease::Linear, .space = Space::Local});
     setLocalEuler(kind.basket, {0, 0, 180});
-    playSound("tipSound");
+    playSound(kScene.tip);
     co_await engine::wait(0.2);
-    setLocalScale(kMask, kShown3);
+    setLocalScale(kScene.mask, kShown3);
     // From here the pieces no longer ride with the basket.
-    setParent(kind.pieces(), kStage);
-    if (!row.layer.empty()) scale(row.layer, {.x = 1, .y = 1}, {.time = kLayerGrowth, .ease = Ease::Linear});
+    setParent(kind.pieces(), kScene.stage);
+    if (!row.layer.text.empty()) scale(row.layer, {.x = 1, .y = 1}, {.time = kLayerGrowth, .ease = Ease::Linear});
     for (std::size_t k = 0; k < kPieceSteps.size(); ++k) {
         const PieceStep& step = kPieceSteps[k];
         const std::string piece = kind.piece(static_cast<int>(k + 1));
-        moveAlongPath(piece, kPath, {.time = step.slide, .ease = Ease::Linear});
+        moveAlongPath(piece, kScene.chute, {.time = step.slide, .ease = Ease::Linear});
         if (step.bodyAfter > 0) co_await engine::wait(step.bodyAfter);
         addFallingBody(piece);
         if (k + 1 == kPieceSteps.size()) {
@@ -307,35 +295,35 @@ engine::Sequence MixingIngredients::tipBasket(std::size_t basket) {
             if (rest > 0) co_await engine::wait(rest);
     }
     finalCelebrations();
-    if (row.next.empty()) {
+    if (last) {
         for (const BasketRow& earlier : kBaskets)
-            if (!earlier.layer.empty()) hide(earlier.layer);
-        show("fillLayer");
+            if (!earlier.layer.text.empty()) hide(earlier.layer);
+        show(kScene.fill);
     }
     move(kind.basket, {.x = kBasketGone}, {.time = 1, .ease = Ease::Linear, .space = Space::Local});
     co_await engine::wait(2);
-    if (!row.next.empty()) {
-        setLocalScale(kMask, kGone3);
-        setLocalScale(row.next, kShown3);
-        offerForDrag(*this, row.next);
+    if (!last) {
+        const std::string_view next = kFruitKinds[basket + 1].basket;
+        setLocalScale(kScene.mask, kGone3);
+        setLocalScale(next, kShown3);
+        offerForDrag(*this, next);
         co_return;
     }
-    moveHead(kHeadDown);
-    co_await engine::wait(2);
-    show("indication2");
-    enableButton("machineButton", true);
-    setLocalScale(kMask, kGone3);
+    co_await moveHead(kHeadDown);
+    offerTap("indication2", kScene.mixerButton);
+    setLocalScale(kScene.mask, kGone3);
 }
 
 // The head runs along its rod with its motor humming.
-void MixingIngredients::moveHead(float y) {
-    move(kHead, {.y = y}, {.time = kHeadTravel, .ease = Ease::Linear});
-    playSound("headSound");
+engine::TweenHandle MixingIngredients::moveHead(float y) {
+    engine::TweenHandle travel = move(kScene.head, {.y = y}, {.time = kHeadTravel, .ease = Ease::Linear});
+    playSound(kScene.hum);
+    return travel;
 }
 
 void MixingIngredients::machineButton() {
     hide("indication2");
-    enableButton("machineButton", false);
+    enableButton(kScene.mixerButton, false);
     const std::int32_t before = count;
     count += 1;
     if (before == 0) startSequence(kBlends[0].sequence);
@@ -348,43 +336,35 @@ void MixingIngredients::fade(std::string_view layer, float by) {
     setColour(layer, {1, 1, 1, sprite->colour().a + by});
 }
 
-// The blending shakes the mixer anew every round. Shakes of one object add
-// up in the tween library and a stopped one stays where it swung to, so each
-// round puts the mixer back at rest before its shake, and so does the end:
-// the mixer trembles as hard in the last round as in the first and stands at
-// its own size afterwards.
-void MixingIngredients::restartShake(engine::Vec3 rest) {
-    stopTweens(kMixer);
-    setLocalScale(kMixer, rest);
-    shakeScale(kMixer, kShakeAmount, {.time = kShakeTime, .ease = Ease::Linear, .loop = engine::LoopType::Loop});
-}
-
+// Each round shakes the mixer anew; a new shake takes over from the last
+// (engine/tween/tween.h). A stopped shake stays where it swung to, so the
+// end puts the mixer back at its own size.
 void MixingIngredients::stopShake(engine::Vec3 rest) {
-    stopTweens(kMixer);
-    setLocalScale(kMixer, rest);
+    stopTweens(kScene.mixer);
+    setLocalScale(kScene.mixer, rest);
 }
 
 engine::Sequence MixingIngredients::blend(std::size_t blending) {
     const BlendRow& row = kBlends[blending];
-    const engine::Vec3 rest = find(kMixer).localScale();
+    const engine::Vec3 rest = find(kScene.mixer).localScale();
     co_await engine::wait(0.3);
     do {
-        playSound("blenderSound");
-        restartShake(rest);
+        playSound(kScene.blender);
+        shakeScale(kScene.mixer, kShakeAmount, {.time = kShakeTime, .ease = Ease::Linear, .loop = engine::LoopType::Loop});
         co_await engine::wait(kRound);
         startSequence(row.flip);
         fade(row.fadeIn, kAlphaStep);
-        for (auto layer : row.fadeOut)
-            if (!layer.empty()) fade(layer, -kAlphaStep);
+        for (ObjectName layer : row.fadeOut)
+            if (!layer.text.empty()) fade(layer, -kAlphaStep);
     } while (find(row.fadeIn).sprite()->colour().a < kBlendedEnough);
     if (row.soundStopsFirst) {
-        stopSound("blenderSound");
+        stopSound(kScene.blender);
         stopSequences(row.flip);
         stopShake(rest);
     } else {
         stopShake(rest);
         stopSequences(row.flip);
-        stopSound("blenderSound");
+        stopSound(kScene.blender);
     }
     show(row.fadeIn);
     hide(row.fadeOut[0]);
@@ -393,11 +373,10 @@ engine::Sequence MixingIngredients::blend(std::size_t blending) {
     moveHead(kHeadUp);
     co_await engine::wait(row.afterRise);
     if (!row.revealsVessels) {
-        show("indication3");
-        enableButton("wheelButton", true);
+        offerTap("indication3", kScene.wheel);
         co_return;
     }
-    for (auto vessel : kVessels) setLocalScale(vessel, kShown3);
+    for (const PourRow& vessel : kPours) setLocalScale(vessel.vessel, kShown3);
     co_await engine::wait(kVesselsAppear);
     showBubble(1);
 }
@@ -405,56 +384,48 @@ engine::Sequence MixingIngredients::blend(std::size_t blending) {
 engine::Sequence MixingIngredients::flip(std::size_t blending) {
     const BlendRow& row = kBlends[blending];
     co_await engine::wait(0.1);
-    for (auto layer : row.flipped) setLocalScale(layer, {1, 1, 0});
+    for (ObjectName layer : row.flipped) setLocalScale(layer, {1, 1, 0});
     co_await engine::wait(0.1);
-    for (auto layer : row.flipped) setLocalScale(layer, {-1, 1, 0});
+    for (ObjectName layer : row.flipped) setLocalScale(layer, {-1, 1, 0});
     startSequence(row.flip);
 }
 
 engine::Sequence MixingIngredients::pour(std::size_t vessel) {
     const PourRow& row = kPours[vessel];
-    move(row.vessel, {.x = row.at.x, .y = row.at.y}, {.time = 1, .ease = Ease::Linear});
-    co_await engine::wait(1);
+    co_await move(row.vessel, {.x = row.at.x, .y = row.at.y}, {.time = 1, .ease = Ease::Linear});
     setLocalEuler(row.vessel, {0, 0, row.tilt});
     playParticles(row.particles);
     playSound(row.sound);
-    scale(row.content, {.x = 0, .y = 0}, {.time = row.pourTime, .ease = Ease::Linear});
-    if (!row.grows.empty()) scale(row.grows, {.x = 1, .y = 1}, {.time = row.pourTime, .ease = Ease::Linear});
-    co_await engine::wait(row.pourTime);
+    engine::TweenHandle emptied = scale(row.content, {.x = 0, .y = 0}, {.time = row.pourTime, .ease = Ease::Linear});
+    if (!row.grows.text.empty()) scale(row.grows, {.x = 1, .y = 1}, {.time = row.pourTime, .ease = Ease::Linear});
+    co_await emptied;
     finalCelebrations();
     stopParticles(row.particles);
     stopSound(row.sound);
     co_await engine::wait(0.5);
-    move(row.vessel, {.x = kVesselGone}, {.time = kVesselTravel, .ease = Ease::Linear});
     // Parked there its left edge is still just inside the view: once there, it is hidden.
-    co_await engine::wait(kVesselTravel);
+    co_await move(row.vessel, {.x = kVesselGone}, {.time = kVesselTravel, .ease = Ease::Linear});
     hide(row.vessel);
     co_await engine::wait(row.afterLeaving - kVesselTravel);
-    if (row.lowersHead) {
-        moveHead(kHeadDown);
-        co_await engine::wait(2);
-    }
+    if (row.lowersHead) co_await moveHead(kHeadDown);
     showBubble(row.bubble);
 }
 
-void MixingIngredients::enableMixer() {
-    show("indication2");
-    enableButton("machineButton", true);
-}
+void MixingIngredients::enableMixer() { offerTap("indication2", kScene.mixerButton); }
 
 void MixingIngredients::wheelButton() {
     hide("indication3");
-    enableButton("wheelButton", false);
-    rotate("wheelButton", {.z = -1500}, {.speed = 20, .space = Space::Local});
+    enableButton(kScene.wheel, false);
+    rotate(kScene.wheel, {.z = -1500}, {.speed = 20, .space = Space::Local});
     startSequence("wheelButtonAction");
 }
 
 engine::Sequence MixingIngredients::wheelButtonAction() {
     co_await engine::wait(kWheelTurns);
-    stopTweens("wheelButton");
-    scale("blendedLayer", {.x = 0, .y = 0}, {.time = kDrain, .ease = Ease::Linear});
-    playSound("drainSound");
-    co_await engine::wait(kDrain);
+    stopTweens(kScene.wheel);
+    engine::TweenHandle drained = scale(kScene.blended, {.x = 0, .y = 0}, {.time = kDrain, .ease = Ease::Linear});
+    playSound(kScene.drain);
+    co_await drained;
     finalCelebrations2();
 }
 

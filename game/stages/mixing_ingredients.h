@@ -17,7 +17,6 @@ class MixingIngredients : public StageScript {
 public:
     MixingIngredients();
     std::string_view typeName() const override { return "MixingIngredients"; }
-    StageNames declaredNames() const override;
 
     void machineButton();
     void enableMixer();
@@ -32,10 +31,9 @@ private:
     engine::Sequence flip(std::size_t blending);
     engine::Sequence pour(std::size_t vessel);
     engine::Sequence wheelButtonAction();
-    void restartShake(engine::Vec3 rest);
     void stopShake(engine::Vec3 rest);
     void fade(std::string_view layer, float by);
-    void moveHead(float y);
+    engine::TweenHandle moveHead(float y);
 };
 
 }  // namespace game
