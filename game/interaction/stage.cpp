@@ -167,7 +167,6 @@ StageNames StageScript::names() const {
     }
     if (config_.completion) names.operations.push_back(config_.completion->then);
     names.add(config_.names);
-    names.add(declaredNames());
     return names;
 }
 

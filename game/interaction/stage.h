@@ -108,8 +108,6 @@ public:
     void speakBubble(std::size_t row);
     void removeBubble(std::size_t row);
 
-    // The names this stage's code uses, besides the family's own.
-    virtual StageNames declaredNames() const { return {}; }
     // Every scene name the stage relies on: its tables' and the family's
     // (bubbles, hints, drag zones and layers, the next button...).
     StageNames names() const;

@@ -8,25 +8,21 @@
 #include <string_view>
 
 #include "engine/script/sequence.h"
-#include "game/interaction/stage.h"
+#include "game/stages/slot_filling.h"
 
 namespace game {
 
-class JarPacking : public StageScript {
+class JarPacking : public SlotFilling {
 public:
     JarPacking();
     std::string_view typeName() const override { return "JarPacking"; }
-    StageNames declaredNames() const override;
 
     void ApplyDragJar1();
-    void placeJars();
 
 protected:
     void firstSteps() override;
     void opening() override;
-
-private:
-    engine::Sequence placeJar(int jar);
+    engine::Sequence place(int jar) override;  // placeJar1..16
 };
 
 }  // namespace game

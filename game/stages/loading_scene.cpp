@@ -6,7 +6,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "game/interaction/offer.h"
 #include "game/shell/rate_menu.h"
 
 namespace game {
@@ -16,71 +15,50 @@ namespace {
 using engine::Ease;
 using engine::Space;
 
-// Each box's place in the cargo space (local to its parent at the time of the
-// move) and its draw order there, left to right.
-struct CargoPlace {
-    float x, y;
-    int order;
-};
-
 constexpr int kBoxes = 4;
-constexpr std::array<CargoPlace, kBoxes> kCargo{{
-    {-2.223025f, -0.01770091f, 3},
-    {-0.93f, -0.01770091f, 4},
-    {0.36f, -0.01770091f, 5},
-    {1.67f, -0.01770091f, 6},
-}};
 constexpr int kRatingAfterBox = 2;
 
-constexpr std::array<const char*, 3> kTyres{"tyre1", "tyre2", "tyre3"};
-constexpr std::array<const char*, 2> kClosedDoors{"doorRight", "doorLeft"};
-constexpr std::array<const char*, 2> kOpenDoors{"openRight", "openLeft"};
+constexpr struct {
+    ObjectName truck{"truck"}, doors{"doorButton"}, doorHint{"indication1"};
+    std::array<ObjectName, 3> tyres{{{"tyre1"}, {"tyre2"}, {"tyre3"}}};
+    std::array<ObjectName, 2> closedDoors{{{"doorRight"}, {"doorLeft"}}};
+    std::array<ObjectName, 2> openDoors{{{"openRight"}, {"openLeft"}}};
+    SoundName engineRuns{"truckSound"}, opening{"doorOpen"}, closing{"doorClose"}, thud{"boxThud"};
+    OperationName drive{"moveTruck"}, quiet{"stopTruckSound"};
+} kScene;
 
-constexpr double kLoad = 0.5;  // a box gliding to its place
 constexpr double kTruckLeaves = 1;
 constexpr float kTruckGone = 9;  // local x
 constexpr double kDrive = 3;
 constexpr double kEngineRuns = 4;
 
-std::string box(int n) { return "Box" + std::to_string(n); }
-std::string placeBoxName(int n) { return "placeBox" + std::to_string(n); }
-
 void setDoors(engine::Script& stage, bool open) {
-    for (const char* door : kOpenDoors) stage.setColour(door, open ? engine::kShown : engine::kHidden);
-    for (const char* door : kClosedDoors) stage.setColour(door, open ? engine::kHidden : engine::kShown);
+    for (ObjectName door : kScene.openDoors) stage.setColour(door, open ? engine::kShown : engine::kHidden);
+    for (ObjectName door : kScene.closedDoors) stage.setColour(door, open ? engine::kHidden : engine::kShown);
 }
 
-// The boxes rest one above the truck's floor once let go.
-StageConfig stageConfig() {
-    return {.hints = {"indication2"},
-            .drags = {.holds = {{byTag({"boxes"}), {.object = 10}, {.object = 3}, "indication2"}},
-                      .drops = {{"rect1", byTag({"boxes"}), {}, "placeBoxes", false, "indication2"}}},
-            .celebrationRevealsNext = true};
+// Each box's place in the cargo space, left to right, its draw order rising
+// so that a later box draws over the one before.
+SlotFillingConfig loading() {
+    return {.item = "Box",
+            .tag = "boxes",
+            .items = kBoxes,
+            .slots = {{-2.223025f, -0.01770091f, 3}, {-0.93f, -0.01770091f, 4}, {0.36f, -0.01770091f, 5},
+                      {1.67f, -0.01770091f, 6}},
+            .place = "placeBox",
+            .drop = "placeBoxes",
+            .hint = "indication2",
+            .restingOrder = 3};  // one above the truck's floor once let go
 }
 
 }  // namespace
 
-LoadingScene::LoadingScene() : StageScript(stageConfig()) {
+LoadingScene::LoadingScene()
+    : SlotFilling({.celebrationRevealsNext = true, .names = namesIn(kScene)}, loading()) {
     JF_OPERATION(doorButton);
     JF_OPERATION(applyDragBox1);
-    JF_OPERATION(placeBoxes);
     JF_OPERATION(moveTruck);
     JF_OPERATION(stopTruckSound);
-    for (int n = 1; n <= kBoxes; ++n) exposeSequence(placeBoxName(n), [this, n] { return placeBox(n); });
-}
-
-StageNames LoadingScene::declaredNames() const {
-    StageNames names{.objects = {"truck", "doorButton", "indication1", "rect1"},
-                     .sounds = {"truckSound", "doorOpen", "doorClose", "boxThud"},
-                     .operations = {"moveTruck", "stopTruckSound"}};
-    for (int n = 1; n <= kBoxes; ++n) {
-        names.objects.push_back(box(n));
-        names.operations.push_back(placeBoxName(n));
-    }
-    names.objects.insert(names.objects.end(), kTyres.begin(), kTyres.end());
-    names.objects.insert(names.objects.end(), kClosedDoors.begin(), kClosedDoors.end());
-    names.objects.insert(names.objects.end(), kOpenDoors.begin(), kOpenDoors.end());
-    return names;
 }
 
 void LoadingScene::setField(std::string_view name, const engine::FieldValue& value) {
@@ -88,60 +66,49 @@ void LoadingScene::setField(std::string_view name, const engine::FieldValue& val
 }
 
 void LoadingScene::opening() {
-    for (const char* door : kOpenDoors) hide(door);
+    for (ObjectName door : kScene.openDoors) hide(door);
 }
 
 void LoadingScene::doorButton() {
-    hide("indication1");
-    enableButton("doorButton", false);
+    hide(kScene.doorHint);
+    enableButton(kScene.doors, false);
     setDoors(*this, true);
-    playSound("doorOpen");
+    playSound(kScene.opening);
     applyDragBox1();
 }
 
-void LoadingScene::applyDragBox1() { offerForDrag(*this, box(1)); }
+void LoadingScene::applyDragBox1() { offer(1); }
 
-void LoadingScene::placeBoxes() {
-    count += 1;
-    if (count >= 1 && count <= kBoxes) startSequence(placeBoxName(count));
-}
-
-engine::Sequence LoadingScene::placeBox(int n) {
-    const CargoPlace& place = kCargo[n - 1];
-    setOrder(box(n), place.order);
-    move(box(n), {.x = place.x, .y = place.y}, {.time = kLoad, .ease = Ease::Linear, .space = Space::Local});
-    co_await engine::wait(kLoad);
-    // The glide's last step would come after this step in the frame, and in the
-    // truck's space once the box is its child: the box is put at its place now.
-    stopTweens(box(n));
-    find(box(n)).setLocalPosition({place.x, place.y, 0});
-    playSound("boxThud");
+// Once a box is in its place it rides with the truck.
+engine::Sequence LoadingScene::place(int n) {
+    co_await glideIntoSlot(n);
+    playSound(kScene.thud);
     if (n == kBoxes) {
         departure();
         co_return;
     }
-    setParent(box(n), "truck");
+    setParent(item(n), kScene.truck);
     if (n == kRatingAfterBox) raiseRatingPrompt(engine().store(), engine::need(ratingMenu, "ratingMenu"));
-    offerForDrag(*this, box(n + 1));
+    offer(n + 1);
 }
 
 void LoadingScene::departure() {
     finalCelebrations();
-    setParent(box(kBoxes), "truck");
-    for (int n = 1; n <= kBoxes; ++n) destroy(box(n));
+    setParent(item(kBoxes), kScene.truck);
+    for (int n = 1; n <= kBoxes; ++n) destroy(item(n));
     setDoors(*this, false);
-    playSound("doorClose");
-    invoke("moveTruck", kTruckLeaves);
+    playSound(kScene.closing);
+    invoke(kScene.drive, kTruckLeaves);
 }
 
 void LoadingScene::moveTruck() {
-    playSound("truckSound");
-    move("truck", {.x = kTruckGone}, {.time = kDrive, .ease = Ease::Linear, .space = Space::Local});
-    for (const char* tyre : kTyres)
+    playSound(kScene.engineRuns);
+    move(kScene.truck, {.x = kTruckGone}, {.time = kDrive, .ease = Ease::Linear, .space = Space::Local});
+    for (ObjectName tyre : kScene.tyres)
         rotate(tyre, {.z = -1500}, {.time = 10, .ease = Ease::Linear, .loop = engine::LoopType::Loop});
-    invoke("stopTruckSound", kEngineRuns);
+    invoke(kScene.quiet, kEngineRuns);
 }
 
-void LoadingScene::stopTruckSound() { stopSound("truckSound"); }
+void LoadingScene::stopTruckSound() { stopSound(kScene.engineRuns); }
 
 }  // namespace game

@@ -8,20 +8,18 @@
 
 #include "engine/data/component_registry.h"
 #include "engine/script/sequence.h"
-#include "game/interaction/stage.h"
+#include "game/stages/slot_filling.h"
 
 namespace game {
 
-class LoadingScene : public StageScript, public engine::Configurable {
+class LoadingScene : public SlotFilling, public engine::Configurable {
 public:
     LoadingScene();
     std::string_view typeName() const override { return "LoadingScene"; }
-    StageNames declaredNames() const override;
     void setField(std::string_view name, const engine::FieldValue& value) override;
 
     void doorButton();
     void applyDragBox1();
-    void placeBoxes();
     void moveTruck();
     void stopTruckSound();
 
@@ -29,9 +27,9 @@ public:
 
 protected:
     void opening() override;
+    engine::Sequence place(int box) override;  // placeBox1..4
 
 private:
-    engine::Sequence placeBox(int box);
     void departure();
 };
 
