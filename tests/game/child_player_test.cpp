@@ -114,6 +114,25 @@ TEST(ChildPlayer, CountsWhatItTriedAndHitAsTheTraceShowsThem) {
     }
 }
 
+// A button too small for any finger: the child tries it again and again,
+// and says it is stuck only after kChildMaxMisses tries in a row miss.
+TEST(ChildPlayer, KeepsTryingAMissedTargetAndIsStuckOnlyAfterTwentyMissesInARow) {
+    Stage s(1);
+    engine::Scene& scene = s.h.engine().startEmptyScene(6, "Nothing");
+    engine::Object& speck = scene.create("speck");
+    speck.setSprite({.name = "speck", .size = {0.01f, 0.01f}}, {1, 1, 1, 1}, 0);
+    speck.setCollider({.size = {0.01f, 0.01f}});
+    speck.setButton({.onTap = "nothing"});
+    app::Autoplay child(s.h.engine(), 1, app::ChildHand(s.h.engine().config().seed));
+    EXPECT_FALSE(playToNextScene(s, child, 200));
+    ASSERT_TRUE(child.stuck());
+    EXPECT_NE(child.stuck()->find("20 tries in a row missed, the last at \"speck\""), std::string::npos) << *child.stuck();
+    const app::SceneTally t = child.tallies().back();
+    EXPECT_EQ(t.tapsTried, app::Autoplay::kChildMaxMisses);
+    EXPECT_EQ(t.tapsHit, 0);
+    EXPECT_GT(s.since(), app::Autoplay::kChildMaxMisses * app::ChildHand::kMinPause) << "it paused between tries";
+}
+
 // --- whole games -----------------------------------------------------------
 
 struct PlayedGame {
