@@ -218,8 +218,7 @@ void Autoplay::act(const Offer& offer) {
     std::optional<Vec2> at = pressPoint(e, o);
     if (!at) return;
     if (offer.kind == Offer::Kind::Tap) {
-        // A child aims at the middle of the button it sees.
-        queueTap(offer, hand_ ? hand_->beside(headless::centreOf(o)) : *at);
+        queueTap(offer, hand_ ? childsTap(o) : *at);
         // A button that stays offered after its tap waits until the others have had theirs.
         if (auto it = ranks_.find(offer.name); it != ranks_.end()) {
             std::uint64_t last = 0;
@@ -246,6 +245,18 @@ void Autoplay::act(const Offer& offer) {
         misses_ = 1;
     }
     queueDrag(o, *at, target, false);
+}
+
+// A child aims at the middle of the button it sees, and its finger lands beside it.
+Vec2 Autoplay::childsTap(engine::Object& button) {
+    const Vec2 aim = headless::centreOf(button);
+    Vec2 at = hand_->beside(aim);
+    // It cannot work out a grown-up's question: a finger that would slip onto its right number
+    // lands where it aimed, so that the child never passes the check.
+    engine::Scene& scene = engine_->scene();
+    if (game::grownUpAsking(scene))
+        if (engine::Object* reached = engine::Input::topmostAt(scene, at); reached && game::isRightAnswer(*reached)) at = aim;
+    return at;
 }
 
 void Autoplay::queueDrag(engine::Object& object, Vec2 from, Vec2 end, bool liftsEarly) {

@@ -105,6 +105,7 @@ private:
     std::optional<Offer> lookForOffer();
     void act(const Offer& offer);
     void queueDrag(engine::Object& object, engine::Vec2 from, engine::Vec2 end, bool liftsEarly);
+    engine::Vec2 childsTap(engine::Object& button);
     void queueTap(const Offer& offer, engine::Vec2 world);
     void queueScreenTap(engine::Vec2 screen);
     void queueStrayTap();

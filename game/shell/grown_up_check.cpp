@@ -50,6 +50,8 @@ engine::Object& part(engine::Scene& scene, const std::string& name, engine::Obje
     return o;
 }
 
+std::string answerButton(std::size_t place) { return "gateAnswer" + std::to_string(place + 1); }
+
 engine::ButtonDef gateButton(const char* operation) {
     return {.onTap = operation, .target = kGrownUpCheck, .sound = "gateTap"};
 }
@@ -91,7 +93,7 @@ void buildGate(engine::Scene& scene, const std::string& forWhat, const GrownUpQu
     panel.setLocalScale({kPopFrom, kPopFrom, 1});
     questionWords(scene, panel, q);
     for (std::size_t i = 0; i < q.answers.size(); ++i) {
-        engine::Object& button = part(scene, "gateAnswer" + std::to_string(i + 1), panel, "gate_answer",
+        engine::Object& button = part(scene, answerButton(i), panel, "gate_answer",
                                       {kAnswerX[i], kAnswerY}, kOnPanelOrder);
         button.setCollider({.size = kAnswerSize});
         button.setButton(gateButton(kAnswerOperations[i]));
@@ -139,6 +141,16 @@ void askGrownUp(engine::Engine& engine, const std::string& forWhat, std::functio
 bool grownUpAsking(engine::Scene& scene) {
     engine::Object* root = scene.tryFind(kGrownUpCheck);
     return root && !root->destroyed();
+}
+
+bool isRightAnswer(const engine::Object& button) {
+    engine::Object* root = button.scene().tryFind(kGrownUpCheck);
+    const GrownUpGate* gate = root && !root->destroyed() ? root->getComponent<GrownUpGate>() : nullptr;
+    if (!gate) return false;
+    const GrownUpQuestion& q = gate->question();
+    for (std::size_t i = 0; i < q.answers.size(); ++i)
+        if (q.answers[i] == q.right() && button.name() == answerButton(i)) return true;
+    return false;
 }
 
 GrownUpGate::GrownUpGate(std::string forWhat, GrownUpQuestion question, std::function<void()> onPass)

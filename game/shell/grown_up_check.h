@@ -24,6 +24,7 @@
 
 namespace engine {
 class Engine;
+class Object;
 class Random;
 class Scene;
 }  // namespace engine
@@ -52,6 +53,8 @@ void askGrownUp(engine::Engine& engine, const std::string& forWhat, std::functio
 
 // Whether a question is up in the scene.
 bool grownUpAsking(engine::Scene& scene);
+// Whether the object is the button with the right number of the question up in its scene.
+bool isRightAnswer(const engine::Object& button);
 
 class GrownUpGate : public engine::Script {
 public:

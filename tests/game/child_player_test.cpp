@@ -17,6 +17,7 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/autoplay/child_hand.h"
+#include "game/shell/grown_up_check.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -131,6 +132,35 @@ TEST(ChildPlayer, KeepsTryingAMissedTargetAndIsStuckOnlyAfterTwentyMissesInARow)
     EXPECT_EQ(t.tapsTried, app::Autoplay::kChildMaxMisses);
     EXPECT_EQ(t.tapsHit, 0);
     EXPECT_GT(s.since(), app::Autoplay::kChildMaxMisses * app::ChildHand::kMinPause) << "it paused between tries";
+}
+
+// A grown-up's question whose right number lies all around its close button:
+// the child taps beside the close button again and again, and never answers.
+TEST(ChildPlayer, NeverPassesTheGrownUpCheck) {
+    headless::HarnessConfig checked = stagetest::withGame();
+    checked.settingOverrides.clear();  // the shipped settings: the check is on
+    Stage s(1, checked);
+    s.h.engine().startEmptyScene(6, "Nothing");
+    app::Autoplay child(s.h.engine(), 1, app::ChildHand(s.h.engine().config().seed));
+    int passed = 0, asked = 0;
+    for (; asked < 30 && !child.stuck(); ++asked) {
+        game::askGrownUp(s.h.engine(), "https://example.com", [&] { ++passed; });
+        engine::Scene& scene = s.h.scene();
+        ASSERT_TRUE(game::grownUpAsking(scene));
+        // The close button is drawn after the answers, so it keeps its own middle.
+        for (engine::Object* o : scene.objects())
+            if (game::isRightAnswer(*o)) o->setPosition(scene.find(game::kGrownUpClose).position());
+        for (int f = 0; f < 60 * 60 && game::grownUpAsking(scene) && !child.stuck(); ++f) {
+            child.beforeStep();
+            s.h.step();
+        }
+    }
+    EXPECT_FALSE(child.stuck()) << child.stuck().value_or("");
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(s.count("gate", {{"action", "pass"}}), 0);
+    EXPECT_EQ(s.count("gate", {{"action", "cancel"}}) + s.count("gate", {{"action", "fail"}}), asked);
+    const app::SceneTally t = child.tallies().back();
+    EXPECT_GT(t.tapsTried, t.tapsHit) << "some taps landed beside the close button";
 }
 
 // --- whole games -----------------------------------------------------------
