@@ -201,6 +201,15 @@ std::uint64_t Autoplay::rankOf(const std::string& button) {
     return it->second;
 }
 
+// A button that stays offered after its tap waits until the others have had theirs.
+void Autoplay::toTheBack(const std::string& button) {
+    auto it = ranks_.find(button);
+    if (it == ranks_.end()) return;
+    std::uint64_t last = 0;
+    for (const auto& [name, rank] : ranks_) last = std::max(last, rank);
+    it->second = last + 1;
+}
+
 void Autoplay::act(const Offer& offer) {
     engine::Engine& e = *engine_;
     seen_.reset();
@@ -219,12 +228,7 @@ void Autoplay::act(const Offer& offer) {
     if (!at) return;
     if (offer.kind == Offer::Kind::Tap) {
         queueTap(offer, hand_ ? childsTap(o) : *at);
-        // A button that stays offered after its tap waits until the others have had theirs.
-        if (auto it = ranks_.find(offer.name); it != ranks_.end()) {
-            std::uint64_t last = 0;
-            for (const auto& [name, rank] : ranks_) last = std::max(last, rank);
-            it->second = last + 1;
-        }
+        if (!hand_) toTheBack(offer.name);
         return;
     }
     engine::Object& zone = e.scene().find(*game::DragController::zoneFor(o));
@@ -330,7 +334,11 @@ void Autoplay::queueTap(const Offer& offer, Vec2 world) {
                                       : engine::Input::topmostAt(engine_->scene(), world);
         bool hit = reached && (reached->name() == offer.name || std::find(offer.together.begin(), offer.together.end(),
                                                                            reached->name()) != offer.together.end());
-        if (hit) ++tally().tapsHit;
+        if (hit) {
+            ++tally().tapsHit;
+            // The child's finger may have found another of the buttons offered with it.
+            if (hand_) toTheBack(reached->name());
+        }
         noteOutcome(offer.name, hit);
         engine_->input().fingerDown(kFinger, screen);
     });

@@ -113,6 +113,7 @@ private:
     void noteOutcome(const std::string& target, bool hit);
     void reportStuck(std::string why);
     std::uint64_t rankOf(const std::string& button);
+    void toTheBack(const std::string& button);
     SceneTally& tally() { return tallies_.back(); }
 
     engine::Engine* engine_;
