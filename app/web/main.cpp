@@ -44,6 +44,8 @@ bool start() {
     if (web::testMode()) {
         options.autoplay = web::queryNumber("autoplay", 0) == 1;
         options.scene = web::queryNumber("scene", 0);
+        // As --set grownUpCheck=false: the autoplay player can rate, a test can open the parents' corner.
+        if (web::queryNumber("grownUpCheck", 1) == 0) options.settings["grownUpCheck"] = "false";
     }
     gamePlayer = std::make_unique<player::Player>([options](player::SdlPlatform& platform) {
         std::unique_ptr<player::Game> made = app::windowGame(options)(platform);

@@ -4,8 +4,9 @@
 // answers where an object is drawn (jf_test_locate), whether an advert card is up, whether the
 // game clock runs (jf_test_clock) and what the store holds (jf_test_store). The game so far is
 // downloaded as a QA script from the test mode's link and checked against the trace; two tabs
-// write different keys of the store and both survive; the last step reloads the page to see
-// that the store persisted.
+// write different keys of the store and both survive; a reload shows that the store persisted;
+// the last steps open the menu's parents' corner behind the grown-up check by mouse, keyboard
+// and touch.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/e2e.mjs
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -301,6 +302,96 @@ try {
     await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
     const after = await store(-1);
     if (after !== 7) throw new Error(`after the reload the store holds ${after}, not 7`);
+  });
+  // The menu's parents' corner: the grown-up check comes up for a click and goes for Escape and
+  // for a touch on its close button; with the check off (&grownUpCheck=0) the panel opens, Tab and
+  // Enter switch the music off, a touch switches the sounds off, and both come back from
+  // IndexedDB after a reload.
+  const openMenu = async (query) => {
+    await page.goto(`${url}?test=1&scene=11${query}`);
+    await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
+    await sceneLoaded(11, 15000);
+    await page.waitForTimeout(2200);  // the menu's buttons arrive
+    await closeCards();
+  };
+  const seen = (match, since) => trace().then((t) => t.slice(since).some(match));
+  const until = async (match, since, what) => {
+    for (let i = 0; i < 40; i++) {
+      if (await seen(match, since)) return;
+      await page.waitForTimeout(100);
+    }
+    throw new Error(what);
+  };
+  const touchTap = async (name) => {
+    const at = await onCanvas(await locate(name));
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    try {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+      await page.waitForTimeout(80);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    } finally {
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+      await cdp.detach();
+    }
+  };
+  const click = async (name) => {
+    const at = await onCanvas(await locate(name));
+    await page.mouse.click(at.x, at.y);
+  };
+  const gate = (action) => (e) => e.event === 'gate' && e.action === action;
+
+  await step('the parents\' corner asks a grown-up first: a click, then Escape and a touch close it', async () => {
+    await openMenu('');
+    let mark = (await trace()).length;
+    await click('parentsButton');
+    await until(gate('ask'), mark, 'a click on Parents asked nothing');
+    await page.waitForTimeout(400);
+    await shoot('parents-gate');
+    await page.keyboard.press('Escape');
+    await until(gate('cancel'), mark, 'Escape did not close the question');
+    mark = (await trace()).length;
+    await click('parentsButton');
+    await until(gate('ask'), mark, 'a second click on Parents asked nothing');
+    await page.waitForTimeout(300);
+    await touchTap('gateClose');
+    await until(gate('cancel'), mark, 'a touch on its close button did not close the question');
+    if (await seen((e) => e.name === 'parentsLayer' && e.active === true, 0)) throw new Error('the panel opened with no answer');
+  });
+
+  await step('the parents\' panel by mouse, keyboard and touch, kept across a reload', async () => {
+    const stored = (key) => page.evaluate((k) => Module.ccall('jf_test_store', 'number', ['string', 'number'], [k, -1]), key);
+    await openMenu('&grownUpCheck=0');
+    const mark = (await trace()).length;
+    await click('parentsButton');
+    await until((e) => e.name === 'parentsLayer' && e.active === true, mark, 'a click on Parents did not open the panel');
+    await page.waitForTimeout(300);
+    await page.evaluate(() => { window.jfSynced = false; Module.onStoreSynced = () => { window.jfSynced = true; }; });
+    await page.keyboard.press('Tab');
+    await page.waitForTimeout(200);
+    await shoot('parents-panel-focus');
+    await page.keyboard.press('Enter');
+    await until((e) => e.event === 'store' && e.key === 'MusicOn' && e.value === 0, mark, 'Tab and Enter did not switch the music off');
+    await page.waitForFunction(() => window.jfSynced === true, null, { timeout: 5000 });
+    await page.evaluate(() => { window.jfSynced = false; });
+    await touchTap('soundsSwitch');
+    await until((e) => e.event === 'store' && e.key === 'SoundsOn' && e.value === 0, mark, 'a touch did not switch the sounds off');
+    await page.waitForFunction(() => window.jfSynced === true, null, { timeout: 5000 });
+    await page.waitForTimeout(200);
+    await shoot('parents-panel');
+    await click('parentsAbout');
+    await until((e) => e.name === 'aboutPage' && e.active === true, mark, 'About did not open the about page');
+    await page.waitForTimeout(200);
+    await shoot('parents-about');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await until((e) => e.name === 'parentsLayer' && e.active === false, mark, 'Escape did not close the panel');
+    await page.reload();
+    await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 20000 });
+    const music = await stored('MusicOn');
+    const sounds = await stored('SoundsOn');
+    const voice = await stored('VoiceOn');
+    if (music !== 0 || sounds !== 0 || voice !== -1) throw new Error(`after the reload the store holds MusicOn ${music}, SoundsOn ${sounds}, VoiceOn ${voice}`);
   });
 } catch (error) {
   problems.unshift(error.message);

@@ -36,7 +36,8 @@ try {
   const trace = () => page.evaluate(() => (window.Module && Module.jfTrace) || []);
   const rated = () => page.evaluate(() => Module.ccall('jf_test_store', 'number', ['string', 'number'], ['IsRated', -1]));
   const open = async (query) => {
-    await page.goto(`${url}?test=1&autoplay=1${query}`);
+    // The autoplay player plays as a child: only with the grown-up check off does it rate.
+    await page.goto(`${url}?test=1&autoplay=1&grownUpCheck=0${query}`);
     await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 30000 });
   };
   // Waits for each scene in turn and shoots it 2.5 s after it loads (the splash sooner: it lasts 2.2 s).

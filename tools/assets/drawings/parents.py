@@ -163,5 +163,5 @@ def about_panel():
         x, y = 70 + column * 450, 250 + row * 34
         out += text(x, y, lib["name"], 20, anchor="start")
         out += text(x + 400, y, lib["licence"], 18, "grey_dark", anchor="end")
-    out += text(500, 560, "Their licence texts come with the game, in its licences folder.", 20, "grey_dark")
+    out += text(500, 560, "Their licence texts come with every copy of the game.", 20, "grey_dark")
     return out
