@@ -42,7 +42,7 @@ struct KindTimes {
 };
 const std::array<KindTimes, 3> kTimes{{{4.0, 2.5}, {4.5, 3.0}, {4.5, 3.0}}};
 
-game::CuttingFruits& script(Stage& s) { return *s.at("CuttingFruits").getComponent<game::CuttingFruits>(); }
+game::CuttingFruits& script(Stage& s) { return s.component<game::CuttingFruits>("CuttingFruits"); }
 double now(Stage& s) { return s.h.engine().time(); }
 bool colliderOn(Stage& s, const std::string& name) { return s.at(name).collider()->enabled(); }
 
@@ -240,6 +240,36 @@ TEST_P(CuttingPace, PlaysTheTwelveFruitsOnTheirTimetable) {
 INSTANTIATE_TEST_SUITE_P(Taps, CuttingPace, testing::Values(0.0, 0.3, 0.9, 2.5), [](const auto& info) {
     return "after" + std::to_string(static_cast<int>(info.param * 10)) + "tenths";
 });
+
+// Every tween and sound of a whole play as the script gives it: the bubble
+// comes in and leaves 2 s later by a delayed move of its own, every fruit
+// takes its place on the machine (local to its basket) in 0.5 s, the baskets
+// move in their own space.
+TEST(CuttingFruits, TweensAndSoundsOfAWholePlay) {
+    Stage s(4);
+    ASSERT_TRUE(stagetest::playThrough(s));
+    using Row = stagetest::TweenRow;
+    std::vector<Row> rows{
+        {.object = "msgDialouge", .property = "position", .target = {{"y", 1.54f}}, .time = 1, .ease = "easeOutElastic"},
+        {.object = "msgDialouge", .property = "position", .target = {{"y", 3.7f}}, .time = 1, .ease = "easeOutElastic",
+         .delay = 2},
+        {.object = "basketOrange", .property = "localPosition", .target = {{"x", -1.11f}}, .time = 2},
+        {.object = "basketStrawbery", .property = "localPosition", .target = {{"x", -1.11f}}, .time = 2},
+    };
+    for (const FruitKind& kind : kFruitKinds) {
+        for (int n = 1; n <= kFruitsPerKind; ++n) {
+            const engine::Vec2 at = kPlaces[n - 1];
+            rows.push_back({.object = kind.fruit(n), .property = "localPosition", .target = {{"x", at.x}, {"y", at.y}},
+                            .time = 0.5});
+            rows.push_back(stagetest::pulseOf(kind.fruit(n)));
+        }
+        const std::string basket(kind.basket);
+        rows.push_back({.object = basket, .property = "localPosition", .target = {{"x", 2.33f}, {"y", 0}}, .time = 1});
+        rows.push_back({.object = basket, .property = "localPosition", .target = {{"x", 6.25f}}, .time = 2});
+    }
+    stagetest::expectTweens(s.h, rows);
+    stagetest::expectSounds(s.h, {"cutFruits", "arrivalSound", "cuttingSound", "pick", "finalSound"});
+}
 
 TEST_F(CuttingRun, CelebratesFiveTimesThenOnceMoreWithTheNextButtonAndLoadsTheMixing) {
     double from = s.start;

@@ -231,6 +231,41 @@ INSTANTIATE_TEST_SUITE_P(Stages, JarLineCompletion,
 
 // --- scene 6: the pours ---------------------------------------------------------------------------
 
+// The tweens a whole play makes: the row rides in and off in 4 s, the
+// conveyor's wheels turn at 70 degrees a second; the stage's own work on
+// each jar, and the filler's bubble.
+std::vector<stagetest::TweenRow> lineTweens(const Line& line) {
+    std::vector<stagetest::TweenRow> rows{
+        {.object = "JamJars", .property = "position", .target = {{"x", line.arrivalX}}, .time = 4},
+        {.object = "JamJars", .property = "position", .target = {{"x", 9.36f}}, .time = 4},
+        {.object = "wheel1", .property = "rotation", .target = {{"z", -1500}}, .speed = 70},
+    };
+    for (int n = 1; n <= kJars; ++n) {
+        if (line.index == 6) {
+            rows.push_back({.object = numbered("jamLayer", n), .property = "scale", .target = {{"x", 1}, {"y", 1}}, .time = 4});
+        } else {
+            rows.push_back({.object = numbered("caper", n), .property = "position", .target = {{"y", -0.484f}}, .time = 0.5});
+            rows.push_back({.object = numbered("caper", n), .property = "position", .target = {{"y", -0.1f}}, .time = 0.5});
+        }
+    }
+    if (line.index == 6) {
+        rows.push_back({.object = "msgDialouge", .property = "position", .target = {{"y", 1.651594f}}, .time = 1,
+                        .ease = "easeOutElastic"});
+        rows.push_back({.object = "msgDialouge", .property = "position", .target = {{"y", 4.05f}}, .time = 1,
+                        .ease = "easeInElastic"});
+    }
+    return rows;
+}
+
+TEST_P(JarLineRun, TweensAndSoundsOfAWholePlay) {
+    ASSERT_TRUE(stagetest::playThrough(s));  // the jars leave before the next button shows
+    stagetest::expectTweens(s.h, lineTweens(line));
+    if (line.index == 6)
+        stagetest::expectSounds(s.h, {"dragingChain", "dialougeSound", "finalSound"});
+    else
+        stagetest::expectSounds(s.h, {"dragingChain", "applyCap", "finalSound"});
+}
+
 TEST(FillingJam, QuickTapsPourIntoSeveralJarsAtOnceEachForItsFullFourSeconds) {
     Stage s(6);
     ASSERT_TRUE(s.h.stepUntil([&] { return s.enabled("handleButton1"); }, 8));

@@ -39,7 +39,7 @@ std::string jar(int n) { return "jar" + std::to_string(n); }
 std::string box(int b) { return "box" + std::to_string(b); }
 int boxOf(int n) { return (n + 3) / 4; }
 
-game::JarPacking& stage(Stage& s) { return *s.at("JarPacking").getComponent<game::JarPacking>(); }
+game::JarPacking& stage(Stage& s) { return s.component<game::JarPacking>("JarPacking"); }
 
 // Waits for the jar's offer and drags it into the box; the time of the drop, or -1.
 double drop(Stage& s, int n) {
@@ -230,6 +230,31 @@ TEST(JarPacking, AsksForTheVideoAdvertBeforeAnythingElse) {
     ASSERT_LT(advert, events.size()) << "no video advert asked for";
     EXPECT_EQ(events[advert].fields["kind"], "video");
     EXPECT_LT(advert, firstStep);
+}
+
+// Every tween and sound of a whole play as the script gives it: the groups
+// and boxes ride in, every jar glides into its slot (local to its group) in
+// 0.5 s and clinks as it lands.
+TEST(JarPacking, TweensAndSoundsOfAWholePlay) {
+    Stage s(8);
+    ASSERT_TRUE(stagetest::playThrough(s));
+    std::vector<stagetest::TweenRow> rows{
+        {.object = "msgDialouge", .property = "position", .target = {{"y", 1.48f}}, .time = 1, .ease = "easeOutElastic"},
+        {.object = "msgDialouge", .property = "position", .target = {{"y", 4.05f}}, .time = 1, .ease = "easeInElastic"},
+        {.object = "wheel1", .property = "rotation", .target = {{"z", -1500}}, .speed = 70},
+    };
+    for (int b = 1; b <= 4; ++b) {
+        rows.push_back({.object = "JamJars" + std::to_string(b), .property = "position", .target = {{"x", 0}}, .time = 2});
+        if (b > 1) rows.push_back({.object = box(b), .property = "localPosition", .target = {{"x", 1.187373f}}, .time = 2});
+    }
+    for (int n = 1; n <= 16; ++n) {
+        const auto& slot = kSlots[(n - 1) % kSlots.size()];
+        rows.push_back({.object = jar(n), .property = "localPosition", .target = {{"x", slot.x}, {"y", slot.y}}, .time = 0.5});
+        rows.push_back(stagetest::pulseOf(jar(n)));
+    }
+    stagetest::expectTweens(s.h, rows);
+    stagetest::expectSounds(s.h, {"dialougeSound", "dragingChain", "pick", "jarClink", "finalSound"});
+    EXPECT_EQ(s.count("sound", {{"name", "jarClink"}, {"action", "play"}}), 16) << "every jar clinks as it lands";
 }
 
 }  // namespace

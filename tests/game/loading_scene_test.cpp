@@ -41,7 +41,7 @@ constexpr std::array<CargoPlace, kBoxes> kCargo{{{-2.223025f, -0.01770091f, 3},
 
 std::string box(int n) { return "Box" + std::to_string(n); }
 
-game::LoadingScene& stage(Stage& s) { return *s.at("LoadingScene").getComponent<game::LoadingScene>(); }
+game::LoadingScene& stage(Stage& s) { return s.component<game::LoadingScene>("LoadingScene"); }
 bool dialogShown(Stage& s) { return s.at("ratingMenu").activeSelf(); }
 
 void stepTo(Stage& s, double t) {
@@ -69,6 +69,29 @@ double load(Stage& s, int boxes) {
         if (last < 0) return -1;
     }
     return last;
+}
+
+// Every tween and sound of a whole play as the script gives it: each box
+// glides to its place in 0.5 s, the truck drives off in 3 s and its tyres
+// turn on, 10 s a turn, without end.
+TEST(LoadingScene, TweensAndSoundsOfAWholePlay) {
+    Stage s(9);
+    ASSERT_TRUE(s.loaded);
+    s.h.engine().store().set(game::kIsRated, 1);  // no rating dialog over the truck
+    ASSERT_TRUE(stagetest::playThrough(s));
+    s.h.stepSeconds(4);  // the truck leaves 1 s after the last box; its engine runs 4 s
+    std::vector<stagetest::TweenRow> rows{
+        {.object = "truck", .property = "localPosition", .target = {{"x", 9}}, .time = 3},
+    };
+    for (int n = 1; n <= kBoxes; ++n) {
+        rows.push_back({.object = box(n), .property = "localPosition",
+                        .target = {{"x", kCargo[n - 1].x}, {"y", kCargo[n - 1].y}}, .time = 0.5});
+        rows.push_back(stagetest::pulseOf(box(n)));
+    }
+    for (const char* tyre : {"tyre1", "tyre2", "tyre3"})
+        rows.push_back({.object = tyre, .property = "rotation", .target = {{"z", -1500}}, .time = 10, .loop = "loop"});
+    stagetest::expectTweens(s.h, rows);
+    stagetest::expectSounds(s.h, {"doorOpen", "pick", "boxThud", "doorClose", "truckSound", "finalSound"});
 }
 
 TEST(LoadingScene, NoBoxCanBeTakenBeforeTheDoorsOpenAndTheDoorOpensOnce) {

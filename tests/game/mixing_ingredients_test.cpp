@@ -52,9 +52,7 @@ const std::vector<std::string> kButtons{"machineButton", "wheelButton", "nextBut
 // The mixer's body (world), from its bottom to its rim, where the pieces lie out of sight.
 constexpr engine::Rect kMixerInside{{-1.25f, -2.75f}, {3.25f, 0.15f}};
 
-game::MixingIngredients& script(Stage& s) {
-    return *s.at("MixingIngredients").getComponent<game::MixingIngredients>();
-}
+game::MixingIngredients& script(Stage& s) { return s.component<game::MixingIngredients>("MixingIngredients"); }
 
 float alpha(Stage& s, std::string_view name) {
     return s.at(name).sprite()->colour().a;
@@ -344,6 +342,53 @@ TEST_F(MixingRun, PotAndGlassesLeaveTiltedAndOutOfSight) {
 
 // Let go anywhere but over the mixer, a basket or the pot goes back to where
 // it was taken, and nothing else happens.
+// Every tween and sound of a whole play as the script gives it.
+TEST(MixingIngredients, TweensAndSoundsOfAWholePlay) {
+    Stage s(5);
+    ASSERT_TRUE(stagetest::playThrough(s));
+    using Row = stagetest::TweenRow;
+    std::vector<Row> rows{
+        {.object = "appleLayer", .property = "scale", .target = {{"x", 1}, {"y", 1}}, .time = 5},
+        {.object = "orangeLayer", .property = "scale", .target = {{"x", 1}, {"y", 1}}, .time = 5},
+        {.object = "mixingMachine", .property = "position", .target = {{"y", 1.28f}}, .time = 2},
+        {.object = "mixingMachine", .property = "position", .target = {{"y", 7.34f}}, .time = 2},
+        {.object = "mixer", .property = "shake", .target = {{"x", 0.1f}, {"y", 0.15f}, {"z", 0}}, .time = 0.25,
+         .loop = "loop"},
+        {.object = "sugarPot", .property = "position", .target = {{"x", 0.91f}, {"y", 0.77f}}, .time = 1},
+        {.object = "glassWater", .property = "position", .target = {{"x", -0.31f}, {"y", 0.7f}}, .time = 1},
+        {.object = "glassLemon", .property = "position", .target = {{"x", -0.31f}, {"y", 0.7f}}, .time = 1},
+        {.object = "sugarLayer", .property = "scale", .target = {{"x", 0}, {"y", 0}}, .time = 5},
+        {.object = "sugar", .property = "scale", .target = {{"x", 1}, {"y", 1}}, .time = 5},
+        {.object = "waterLayer", .property = "scale", .target = {{"x", 0}, {"y", 0}}, .time = 4},
+        {.object = "lemonLayer", .property = "scale", .target = {{"x", 0}, {"y", 0}}, .time = 4},
+        {.object = "wheelButton", .property = "localRotation", .target = {{"z", -1500}}, .speed = 20, .ease = "easeOutExpo"},
+        {.object = "blendedLayer", .property = "scale", .target = {{"x", 0}, {"y", 0}}, .time = 3},
+    };
+    const std::array<float, 5> yIn{1.49f, 1.47f, 1.47f, 1.47f, 1.47f};
+    for (std::size_t i = 0; i < yIn.size(); ++i) {
+        const std::string bubble = "msgDialouge" + std::to_string(i + 1);
+        rows.push_back({.object = bubble, .property = "position", .target = {{"y", yIn[i]}}, .time = 1, .ease = "easeOutElastic"});
+        rows.push_back({.object = bubble, .property = "position", .target = {{"y", 3.77f}}, .time = 1, .ease = "easeInElastic"});
+    }
+    for (const char* vessel : {"sugarPot", "glassWater", "glassLemon"}) {
+        rows.push_back({.object = vessel, .property = "position", .target = {{"x", 5.495955f}}, .time = 1});
+        rows.push_back(stagetest::pulseOf(vessel));
+    }
+    for (const game::FruitKind& kind : game::kFruitKinds) {
+        const std::string basket(kind.basket);
+        rows.push_back({.object = basket, .property = "localPosition", .target = {{"x", 2.01f}, {"y", 1.210083f}}, .time = 1});
+        rows.push_back({.object = basket, .property = "localPosition", .target = {{"x", 6.11f}}, .time = 1});
+        rows.push_back(stagetest::pulseOf(basket));
+        // Piece 1 slides in 0.1 s, the others in 0.2 s, all along the chute.
+        for (int p = 1; p <= game::kPiecesPerKind; ++p)
+            rows.push_back({.object = kind.piece(p), .property = "path", .target = "path1", .time = p == 1 ? 0.1 : 0.2});
+    }
+    stagetest::expectTweens(s.h, rows);
+    std::vector<std::string> sounds{"blenderSound", "sugarSound", "waterSound", "pick", "finalSound"};
+    for (int i = 1; i <= 5; ++i) sounds.push_back("dialougeSound" + std::to_string(i));
+    stagetest::expectSounds(s.h, sounds);
+}
+
 TEST(MixingIngredients, ADropOutsideTheMixerReturns) {
     Stage s(5);
     ASSERT_TRUE(s.waitForOffer("basketApple", 4));

@@ -103,4 +103,22 @@ TEST(Scene_4, TheLastBasketStaysAndTheNextButtonFollowsFiveAndAHalfSecondsAfterT
     EXPECT_EQ(s.count("particles", {{"name", "TaskParticles"}, {"action", "play"}}), 3);
 }
 
+// Every tween and sound of a whole play as the script gives it: the baskets
+// slide in and out in their own local space, every fruit takes the pipe in 0.5 s.
+TEST(Scene_4, TweensAndSoundsOfAWholePlay) {
+    Stage s(3);
+    ASSERT_TRUE(stagetest::playThrough(s));
+    std::vector<stagetest::TweenRow> rows;
+    for (const Pull& pull : kPulls) {
+        rows.push_back({.object = pull.basket, .property = "localPosition", .target = {{"y", -2.21f}}, .time = 1});
+        for (const std::string& fruit : pull.fruits)
+            rows.push_back({.object = fruit, .property = "path", .target = "path1", .time = 0.5});
+    }
+    rows.push_back({.object = "basketApple", .property = "localPosition", .target = {{"x", -3.111308f}}, .time = 2});
+    rows.push_back({.object = "basketOrange", .property = "localPosition", .target = {{"x", -0.5f}}, .time = 2});
+    stagetest::expectTweens(s.h, rows);
+    EXPECT_EQ(s.h.find("tween", {{"object", "basketStrawbery"}, {"action", "start"}}).size(), 1u) << "the last basket stays";
+    stagetest::expectSounds(s.h, {"arrivalSound", "finalSound"});
+}
+
 }  // namespace

@@ -109,6 +109,24 @@ TEST(SelectFruits, NextButtonAppearsTwoSecondsAfterTheLastFruitAndLoadsTheWashin
     EXPECT_EQ(s.h.scene().index(), 2);
 }
 
+// Every tween and sound of a whole play as the script gives it: the bubble
+// slides in elastically and stays, each fruit settles in 0.5 s, linear, and
+// pulses while it is on offer.
+TEST(SelectFruits, TweensAndSoundsOfAWholePlay) {
+    Stage s(1);
+    ASSERT_TRUE(stagetest::playThrough(s));
+    std::vector<stagetest::TweenRow> rows{
+        {.object = "msgDialouge", .property = "position", .target = {{"y", kBubbleY}}, .time = 1, .ease = "easeOutElastic"},
+    };
+    for (const Offer& o : kOffers) {
+        rows.push_back({.object = o.fruit, .property = "localPosition", .target = {{"x", o.x}, {"y", o.y}}, .time = 0.5});
+        rows.push_back(stagetest::pulseOf(o.fruit));
+    }
+    stagetest::expectTweens(s.h, rows);
+    EXPECT_EQ(s.h.find("tween", {{"object", "msgDialouge"}, {"action", "start"}}).size(), 1u) << "the bubble is never removed";
+    stagetest::expectSounds(s.h, {"arrivalSound", "selectFruits", "pick", "finalSound"});
+}
+
 TEST(SelectFruits, AnAppleLetGoOnTheOrangeBasketGoesBackAndStaysOnOffer) {
     Stage s(1);
     ASSERT_TRUE(s.waitForOffer("apple1", 3));

@@ -54,7 +54,7 @@ std::vector<std::string> enabledButtons(Stage& s) {
     return out;
 }
 
-game::WashFruits& script(Stage& s) { return *s.at("WashFruits").getComponent<game::WashFruits>(); }
+game::WashFruits& script(Stage& s) { return s.component<game::WashFruits>("WashFruits"); }
 
 class WashFruitsRun : public testing::Test {
 protected:
@@ -139,6 +139,39 @@ TEST_F(WashFruitsRun, CelebratesFourTimesThenOnceMoreWithTheNextButtonOverAnEmpt
     EXPECT_EQ(s.h.engine().tweens().countRunning(s.at("wheelButton")), 0) << "the first wheel is paused";
     EXPECT_EQ(s.h.engine().tweens().count(s.at("wheelButton2")), 0) << "the second wheel is stopped";
     EXPECT_EQ(s.h.scene().tryFind("DepthMask"), nullptr);
+}
+
+// Every tween and sound of a whole play as the script gives it.
+TEST(WashFruits, TweensAndSoundsOfAWholePlay) {
+    Stage s(2);
+    ASSERT_TRUE(stagetest::playThrough(s));
+    using Row = stagetest::TweenRow;
+    std::vector<Row> rows{
+        {.object = "msgDialouge", .property = "position", .target = {{"y", 1.27f}}, .time = 1, .ease = "easeOutElastic"},
+        {.object = "msgDialouge", .property = "position", .target = {{"y", 3.73f}}, .time = 1, .ease = "easeInElastic"},
+        {.object = "basketApple", .property = "position", .target = {{"x", -0.5f}}, .time = 1},
+        {.object = "basketOrange", .property = "position", .target = {{"x", -0.5f}}, .time = 1.5},
+        {.object = "basketStrawbery", .property = "position", .target = {{"x", -0.5f}}, .time = 1.5},
+    };
+    for (const auto& [basket, fruits] : kFruits) {
+        rows.push_back({.object = basket, .property = "rotation", .target = {{"z", -75}}, .time = 0.5});
+        rows.push_back({.object = basket, .property = "rotation", .target = {{"z", 0}}, .time = 0.5});
+        rows.push_back({.object = basket, .property = "position", .target = {{"x", -6.15f}}, .time = 1.5});
+        rows.push_back(stagetest::pulseOf(basket));
+    }
+    // The wheels name no curve: the library's default.
+    for (const char* wheel : {"wheelButton", "wheelButton2"})
+        rows.push_back({.object = wheel, .property = "localRotation", .target = {{"z", -1500}}, .speed = 20,
+                        .ease = "easeOutExpo"});
+    for (const std::string& layer : kLayers) {
+        rows.push_back({.object = layer, .property = "scale", .target = {{"x", 1}, {"y", 1}}, .time = 5});
+        rows.push_back({.object = layer, .property = "scale", .target = {{"x", 0}, {"y", 0}}, .time = 4});
+        if (layer != "waterLayer")
+            rows.push_back({.object = layer, .property = "shake", .target = {{"x", 0.015f}, {"y", 0.1f}, {"z", 0}},
+                            .time = 0.25, .loop = "loop"});
+    }
+    stagetest::expectTweens(s.h, rows);
+    stagetest::expectSounds(s.h, {"washFruits", "arrivalSound", "waterSound", "waterSplash", "finalSound"});
 }
 
 TEST(WashFruits, ATappedBasketStopsPulsingAtOnce) {
