@@ -69,6 +69,7 @@ void MainMenu::playButton() {
     ExhibitAds::Instance().ShowPelicanInterstitialAd();
     setColour("barTop", engine::kShown);
     enableButton("playButton", false);
+    loading_ = true;
     setLocalScale("barBase1", {1, 1, 0});
     setLocalScale("barBase2", {1, 1, 0});
     scale("barTop", {.x = 1}, {.time = 9, .ease = Ease::Linear});
@@ -94,9 +95,12 @@ void MainMenu::policy() {
     setMenuLive(false);
 }
 
+// Once play has been pressed the loading bar runs on and play stays inert: closing the notice
+// must not offer a second press (and with it a second advert).
 void MainMenu::playGame() {
     setLocalScale("notice", {0, 0, 0});
     setMenuLive(true);
+    if (loading_) enableButton("playButton", false);
 }
 
 }  // namespace game

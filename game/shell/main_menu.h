@@ -23,6 +23,8 @@ public:
 private:
     engine::Sequence mainMenu();
     void setMenuLive(bool on);
+
+    bool loading_ = false;  // play was pressed: the bar fills and play stays inert
 };
 
 }  // namespace game

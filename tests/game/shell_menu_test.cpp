@@ -77,7 +77,7 @@ TEST(MainMenu, PlayFillsTheBarForNineSecondsThenLeaves) {
     EXPECT_EQ(m.count("ad", {{"network", "pelican"}, {"kind", "interstitial"}, {"action", "request"}}, mark), 1);
 }
 
-TEST(MainMenu, NoticeMakesTheMenuInertAndClosingItAllowsASecondPress) {
+TEST(MainMenu, NoticeMakesTheMenuInertAndClosingItKeepsPlayInertWhileLoading) {
     Menu m;
     m.h.stepSeconds(2);
     m.press("playButton");
@@ -96,12 +96,27 @@ TEST(MainMenu, NoticeMakesTheMenuInertAndClosingItAllowsASecondPress) {
 
     m.press("noticeClose");
     EXPECT_EQ(m.at("notice").localScale().x, 0);
-    EXPECT_TRUE(m.buttonEnabled("playButton"));  // enabled again, even while loading
+    EXPECT_TRUE(m.buttonEnabled("rateusButton"));
+    EXPECT_TRUE(m.buttonEnabled("privacy"));
+    EXPECT_FALSE(m.buttonEnabled("playButton"));  // the bar is filling: no second press, no second advert
+    EXPECT_TRUE(m.at("playButton").collider()->enabled());
 
-    m.press("playButton");  // a second fill and a second delayed next
     std::size_t mark = m.h.mark();
+    m.h.tap("playButton");
+    EXPECT_FALSE(m.h.saw("tap", {{"name", "playButton"}}, mark));
     ASSERT_TRUE(m.h.stepUntil([&] { return m.h.saw("scene", {{"index", 1}}, mark) || !m.h.errors(mark).empty(); }, 10));
-    EXPECT_NEAR(m.h.engine().time() - firstPress, 9, 2.0 / 60);  // the first next keeps its time
+    EXPECT_NEAR(m.h.engine().time() - firstPress, 9, 2.0 / 60);
+}
+
+TEST(MainMenu, ClosingTheNoticeBeforePlayOffersPlayAgain) {
+    Menu m;
+    m.h.stepSeconds(2);
+    m.press("privacy");
+    m.press("noticeClose");
+    for (const char* b : {"playButton", "rateusButton", "privacy"}) {
+        EXPECT_TRUE(m.buttonEnabled(b)) << b;
+        EXPECT_TRUE(m.at(b).collider()->enabled()) << b;
+    }
 }
 
 TEST(MainMenu, RateAndPolicyOpenTheirPagesAndLeaveIsRatedAlone) {
