@@ -9,6 +9,7 @@
 #include "backends/sdl/platform.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/shell/game_manager.h"
 #include "game/shell/parents_corner.h"
 #include "game/settings.h"
 
@@ -52,6 +53,8 @@ Session::Session(const Options& options, engine::Platform& platform, std::filesy
         trace_ = TraceWriter::open(*options.trace, why);
         if (!trace_) unwritten("cannot write the trace file \"" + *options.trace + "\": " + why);
     }
+    // A session starts where a fresh process starts, however many came before it in this one.
+    game::resetProcessState();
     engine::EngineConfig config{assetsDir(options), std::move(storeFile), options.seed, game::settingKeys()};
     config.settingOverrides = settingOverrides(options);
     // In the order the QA runner traces them, so that a replay's trace compares line by line.

@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "game/platform/stand_ins.h"
 #include "game/register.h"
+#include "game/shell/game_manager.h"
 #include "game/shell/parents_corner.h"
 #include "game/settings.h"
 
@@ -130,6 +131,8 @@ int runQa(const Options& given) {
         if (e.type == "error") ++errors;
         if (trace) trace->write(e.toJsonLine());
     };
+    // A run starts where a fresh process starts, however many runs came before it in this one.
+    game::resetProcessState();
     engine::EngineConfig config{o.assetsDir, store, o.seed, game::settingKeys()};
     config.settingOverrides = settingOverrides(o);
     config.onEvent = record;

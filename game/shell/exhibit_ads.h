@@ -1,5 +1,5 @@
 // The advertising facade: the one object through which the game asks for
-// adverts. It initialises the three networks once per process, keeps the
+// adverts. It initialises the three networks once per launch, keeps the
 // banner and interstitial handles across scene loads, and picks the Vista
 // video when the Pelican interstitial is not ready.
 //

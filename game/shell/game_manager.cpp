@@ -2,6 +2,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/interaction/drag.h"
+#include "game/interaction/effects.h"
 #include "game/shell/exhibit_ads.h"
 
 namespace game {
@@ -42,6 +44,9 @@ void BgSoundController::awake() {
 void resetProcessState() {
     GameManager::resetForNewProcess();
     ExhibitAds::resetForNewProcess();
+    Drag::setPosOnUP = {};
+    TestDrag1::setPosOnUP = {};
+    SlideEffect::isSlideEffectDone = true;
 }
 
 }  // namespace game

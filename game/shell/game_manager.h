@@ -37,7 +37,10 @@ private:
     static BgSoundController* instance;
 };
 
-// Forgets everything the process keeps (GameManager, the advertising facade).
+// Forgets everything the process keeps for one launch of the game: GameManager,
+// the advertising facade, the drags' press positions and the slides' shared
+// flag. Every launch calls it first (a QA run, the window's session), so a
+// process that plays several (a test binary, the benchmarks) plays each as the first.
 void resetProcessState();
 
 }  // namespace game

@@ -352,8 +352,7 @@ protected:
     }
 };
 
-// Separate processes: the game keeps process-wide state (the facade, the
-// game manager), so only a fresh process starts from the same place.
+// Two runs of the binary, each in a process of its own.
 TEST_F(QaRun, TheSameSeedGivesTheSameTraceByteForByte) {
     std::ofstream(dir / "run.qa") << "at 0.5 tap btnPlay\nat 1 press 0 0\nat 1.2 move 1 1\nat 1.4 release\n";
     std::string traces[2];
@@ -469,6 +468,41 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
     int lastBuilt = 0;
     while (lastBuilt < 9 && listed.contains(lastBuilt + 1)) ++lastBuilt;
     EXPECT_EQ(highestScene, lastBuilt);
+}
+
+// A run plays as it would in a fresh process, whatever runs came before it in
+// this one: after a run that left the game mid-way (adverts shown, the menu's
+// start-ups done, a drag pressed), the whole game with adverts traces here byte
+// for byte as the binary traces it on its own.
+TEST_F(QaRun, ARunHerePlaysAsInAFreshProcess) {
+    app::Options before = options();
+    before.autoplay = true;
+    before.adsReady = {"ready"};
+    before.seconds = 30;
+    app::runQa(before);
+
+    app::Options whole = options();
+    whole.seconds.reset();
+    whole.autoplay = true;
+    whole.adsReady = {"ready"};
+    whole.trace = (dir / "here.jsonl").string();
+    EXPECT_EQ(app::runQa(whole), 0);
+    const fs::path fresh = dir / "fresh.jsonl";
+    const std::string command = std::string("\"") + JF_BINARY + "\" --headless --autoplay --ads ready --assets \"" +
+                                JF_SOURCE_ASSETS + "\" --trace \"" + fresh.string() + "\" 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::istringstream here(read(dir / "here.jsonl")), alone(read(fresh));
+    std::string a, b;
+    int line = 0, scenes = 0;
+    while (true) {
+        const bool moreHere = bool(std::getline(here, a)), moreAlone = bool(std::getline(alone, b));
+        ++line;
+        if (!moreHere && !moreAlone) break;
+        ASSERT_EQ(a, b) << "line " << line << " of the traces differs (here, then in a fresh process)";
+        if (a.find("\"event\":\"scene\"") != std::string::npos) ++scenes;
+    }
+    EXPECT_GE(scenes, 10) << "the whole game was played";
 }
 
 // Passes through the closing scene: home on the first, replay on the second,
