@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <random>
 
 #include "app/qa/runner.h"
 #include "app/qa/script.h"
@@ -22,7 +23,11 @@ player::StartGame windowGame(const Options& options, bool* incomplete) {
     };
 }
 
-int runWindow(const Options& options) {
+int runWindow(const Options& given) {
+    Options options = given;
+    // A player's game draws afresh at every launch, so the grown-up check's first question is
+    // never the one of the last launch; a recording writes the seed, so its replay draws the same.
+    if (!options.given.contains("--seed")) options.seed = std::random_device{}();
     bool incomplete = false;
     {
         player::Player p(windowGame(options, &incomplete));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ bool start() {
     options.assetsDir = "/assets";
     // In test mode the game is recorded, so that a tester can hand it over as a QA script.
     if (web::testMode()) options.record = "/tmp/jamfactory-game.qa";
+    // A visit draws afresh, as a window's launch does; a test keeps the default seed, to compare runs.
+    if (!web::testMode()) options.seed = std::random_device{}();
     // A test may let the autoplay player play, from a scene of its choosing.
     if (web::testMode()) {
         options.autoplay = web::queryNumber("autoplay", 0) == 1;

@@ -97,6 +97,8 @@ grep -q '"MusicOn": 0' "$work/prefs/store.json" && grep -q '"SoundsOn": 0' "$wor
   fail "the store holds: $(cat "$work/prefs/store.json")"
 
 grep -q '^set grownUpCheck false$' "$work/parents.qa" || fail "the recording does not give the setting"
+# A launch without --seed draws its own, so the check's questions differ from one launch to the next.
+grep -q '^seed 20261222$' "$work/parents.qa" && fail "the window played with the default seed"
 grep -q ' key tab$' "$work/parents.qa" && grep -q ' key enter$' "$work/parents.qa" ||
   fail "the recording has no keys: $(grep -c key "$work/parents.qa")"
 "$bin" --headless --assets "$assets" --script "$work/parents.qa" --trace "$work/replay.jsonl" 2>"$work/replay.err"
