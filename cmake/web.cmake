@@ -1,24 +1,23 @@
 # The browser build (emscripten): the same engine, game and SDL backend, linked against the static
-# SDL2, SDL2_mixer and Box2D that tools/web/build-deps.sh builds into its cache, with the browser's
+# SDL2 and Box2D that tools/web/build-deps.sh builds into its cache, with the browser's
 # own entry point (app/web/) and glue (backends/web/). The built assets are packed beside it by
 # tools/web/package_site.py. tools/web/build.sh configures and builds it; docs/web.md explains the pieces.
 set(JF_WEB_PREFIX "" CACHE PATH
     "Where tools/web/build-deps.sh installed the browser build's libraries (it prints it with --print-prefix)")
-if(NOT JF_WEB_PREFIX OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2_mixer.a
-   OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libbox2d.a)
+if(NOT JF_WEB_PREFIX OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${JF_WEB_PREFIX}/lib/libbox2d.a)
   message(FATAL_ERROR "web: the libraries are not built in ${JF_WEB_PREFIX}; run tools/web/build-deps.sh")
 endif()
 
 # The prefix is searched as it is, not inside emscripten's sysroot.
-foreach(package SDL2 SDL2_mixer box2d)
+foreach(package SDL2 box2d)
   find_package(${package} REQUIRED CONFIG PATHS ${JF_WEB_PREFIX}/lib/cmake/${package}
                NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 endforeach()
 target_include_directories(box2d::box2d INTERFACE ${JF_WEB_PREFIX}/include)
 
-# The backend links PkgConfig::SDL2 on the desktop; here it stands for the static libraries.
+# The backend links PkgConfig::SDL2 on the desktop; here it stands for the static library.
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${JF_WEB_PREFIX}/include ${JF_WEB_PREFIX}/include/SDL2)
 
 # Compiled and linked for size: the download is what a player waits for.

@@ -16,7 +16,7 @@ installed=$work/moved/bin/jamfactory
 # Every library the game ships comes with its licence text.
 licences=$work/moved/share/jamfactory/assets/licences
 [ -f "$licences/index.json" ] || fail "install: no licences/index.json"
-for package in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libbox2d2 libpixman-1-0 nlohmann-json3-dev libstb-dev; do
+for package in libsdl2-2.0-0 libbox2d2 libpixman-1-0 nlohmann-json3-dev libstb-dev; do
   [ -s "$licences/$package.txt" ] || fail "install: no licence text for $package"
 done
 

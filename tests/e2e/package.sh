@@ -25,7 +25,7 @@ for path in usr/bin/jamfactory usr/share/jamfactory/assets/config/settings.json 
   grep -qx "$path" "$work/contents" || fail "package: no $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libbox2d2 libpixman-1-0; do
+for library in libsdl2-2.0-0 libbox2d2 libpixman-1-0; do
   [[ "$depends" == *"$library"* ]] || fail "package: Depends lacks $library ($depends)"
 done
 
@@ -33,6 +33,11 @@ dpkg-deb -x "$deb" "$work/root"
 # Every licence text the build gathered is in the package.
 licences=$work/root/usr/share/jamfactory/assets/licences
 [ -f "$licences/index.json" ] || fail "package: no licences/index.json"
+# Every library the package depends on comes with its licence text; the C and C++ runtimes are the system's.
+for library in $(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends"); do
+  case $library in libc6 | libgcc-s1 | libstdc++6) continue ;; esac
+  [ -s "$licences/$library.txt" ] || fail "package: depends on $library, whose licence text it lacks (assets/licences/libraries.json)"
+done
 diff <(cd "$assets/licences" && find . -type f | sort) <(cd "$licences" 2>/dev/null && find . -type f | sort) >"$work/licences.diff" \
   || fail "package: licence texts differ from the build's: $(head -n 4 "$work/licences.diff" | tr '\n' ' ')"
 

@@ -67,7 +67,7 @@ class Gather(unittest.TestCase):
     def test_the_committed_table_holds_the_libraries_named_for_shipping(self):
         table = build_licences.read_table(ROOT / "assets" / "licences" / "libraries.json")
         names = {lib["name"] for lib in table}
-        for name in ["SDL2", "SDL2_mixer", "Box2D", "pixman", "JSON for Modern C++", "stb"]:
+        for name in ["SDL2", "Box2D", "pixman", "JSON for Modern C++", "stb"]:
             self.assertIn(name, names)
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the browser build's libraries (SDL2, SDL2_mixer, Box2D) with emscripten from Debian's own
+# Builds the browser build's libraries (SDL2, Box2D) with emscripten from Debian's own
 # source packages and installs them as static libraries into a cache folder outside the checkout,
 # keyed by the toolchain's and the libraries' versions, so every clone and CI run reuses them:
 #   ${JF_WEB_DEPS:-${XDG_CACHE_HOME:-~/.cache}/jamfactory/web-deps}/<key>/prefix
@@ -19,7 +19,7 @@ sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 
 version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
-key="emscripten-$(version emscripten)_sdl2-$(version libsdl2-dev)_mixer-$(version libsdl2-mixer-dev)_box2d-$(version libbox2d-dev)"
+key="emscripten-$(version emscripten)_sdl2-$(version libsdl2-dev)_box2d-$(version libbox2d-dev)"
 key=${key//[^A-Za-z0-9._-]/_}
 deps=${JF_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/jamfactory/web-deps}/$key
 src=$deps/src
@@ -91,14 +91,9 @@ if ! flock --nonblock 9; then
   flock 9
 fi
 sdl=$(fetch libsdl2 libsdl2)
-mixer=$(fetch libsdl2-mixer libsdl2-mixer)
 box2d=$(fetch box2d box2d)
 
 build sdl2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build sdl2_mixer "$mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
-  -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 build box2d "$box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
 # nlohmann-json and stb are header-only: Debian's copies (and nlohmann-json's CMake package) go
