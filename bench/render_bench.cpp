@@ -96,7 +96,8 @@ public:
             const engine::Sprite* sprite = o->sprite();
             if (sprite && sprite->colour().a > 0)
                 sprites.push_back({double(sprite->order()), o->serial(), 0,
-                                   quad(*o, sprite->image(), sprite->flipX(), sprite->colour())});
+                                   quad(*o, sprite->image().name, sprite->size(), sprite->image().pivot, sprite->flipX(),
+                                        sprite->colour())});
             if (const engine::Particles* p = o->particles()) {
                 const engine::ImageInfo* img = engine.catalogue().image(p->def().image);
                 float aspect = img && img->size.x > 0 ? img->size.y / img->size.x : 1;
@@ -110,8 +111,8 @@ public:
             }
             if (const engine::UiImage* image = o->image(); image && image->enabled()) {
                 const engine::ImageInfo* img = engine.catalogue().image(image->image());
-                ui.push_back({0, o->serial(), 0,
-                              quad(*o, img ? *img : engine::ImageInfo{image->image()}, false, engine::kShown)});
+                const engine::ImageInfo info = img ? *img : engine::ImageInfo{image->image()};
+                ui.push_back({0, o->serial(), 0, quad(*o, info.name, info.size, info.pivot, false, engine::kShown)});
             }
         }
         auto byOrder = [](const Shown& a, const Shown& b) {
@@ -151,12 +152,13 @@ private:
         return {(w.x - view_.min.x) * engine::kNativeWidth / size.x, (view_.max.y - w.y) * engine::kNativeHeight / size.y};
     }
 
-    // An image at an object's transform: its box about the pivot (mirrored about it by flipX).
-    std::string quad(const engine::Object& o, const engine::ImageInfo& img, bool flipX, engine::Colour colour) const {
-        float px = flipX ? 1 - img.pivot.x : img.pivot.x;
-        engine::Vec2 centre = o.localToWorld({(0.5f - px) * img.size.x, (0.5f - img.pivot.y) * img.size.y});
+    // An image `size` local units large at an object's transform: its box about the pivot (mirrored about it by flipX).
+    std::string quad(const engine::Object& o, const std::string& image, engine::Vec2 size, engine::Vec2 pivot, bool flipX,
+                     engine::Colour colour) const {
+        float px = flipX ? 1 - pivot.x : pivot.x;
+        engine::Vec2 centre = o.localToWorld({(0.5f - px) * size.x, (0.5f - pivot.y) * size.y});
         engine::Vec3 scale = o.worldScale();
-        return box(img.name, centre, {img.size.x * std::abs(scale.x), img.size.y * std::abs(scale.y)}, -o.euler().z,
+        return box(image, centre, {size.x * std::abs(scale.x), size.y * std::abs(scale.y)}, -o.euler().z,
                    (scale.x < 0) != flipX, scale.y < 0, colour);
     }
 

@@ -111,7 +111,7 @@ DrawList buildDrawList(engine::Scene& scene, const engine::Catalogue& catalogue,
             engine::Colour colour = sprite->colour();
             colour.a = sprite->drawnAlpha();
             DrawItem item{DrawKind::Sprite, img.name,
-                          toScreen(worldCorners(*o, img.size, img.pivot, sprite->flipX()), map), colour,
+                          toScreen(worldCorners(*o, sprite->size(), img.pivot, sprite->flipX()), map), colour,
                           sprite->flipX(), o};
             sprites.push_back({double(sprite->order()), o->serial(), 0, std::move(item)});
         }

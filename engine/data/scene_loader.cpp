@@ -15,6 +15,7 @@
 #include "engine/data/catalogue.h"
 #include "engine/data/component_registry.h"
 #include "engine/data/files.h"
+#include "engine/input/camera.h"
 #include "engine/script/script.h"
 #include "engine/services/settings.h"
 
@@ -206,6 +207,7 @@ struct ObjectDef {
     Colour colour = kShown;
     int order = 0;
     bool flipX = false;
+    float pixelsPerUnit = kPixelsPerUnit;
     std::optional<ColliderDef> collider;
     bool colliderSized = false;
     std::optional<ButtonDef> button;
@@ -410,7 +412,7 @@ void Loader::readObject(const json& j, Place place, std::optional<std::size_t> p
         d.parentKey = textOf(*v, of.at("parent"));
         d.parentPlace = of.at("parent");
     }
-    if (const json* v = of.get("sprite")) readSprite(d, Fields(*v, of.at("sprite"), {"image", "order", "colour", "flipX"}));
+    if (const json* v = of.get("sprite")) readSprite(d, Fields(*v, of.at("sprite"), {"image", "order", "colour", "flipX", "pixelsPerUnit"}));
     if (const json* v = of.get("collider"))
         readCollider(d, Fields(*v, of.at("collider"), {"size", "offset", "enabled", "solid", "round"}));
     if (const json* v = of.get("button"))
@@ -445,6 +447,8 @@ void Loader::readSprite(ObjectDef& d, const Fields& f) {
     d.order = f.integer("order", 0);
     if (const json* c = f.get("colour")) d.colour = colourOf(*c, f.at("colour"));
     d.flipX = f.flag("flipX", false);
+    d.pixelsPerUnit = static_cast<float>(f.number("pixelsPerUnit", kPixelsPerUnit));
+    if (!(d.pixelsPerUnit >= 1 && d.pixelsPerUnit <= 100000)) f.at("pixelsPerUnit").fail("runs from 1 to 100000");
 }
 
 void Loader::readCollider(ObjectDef& d, const Fields& f) {
@@ -709,9 +713,10 @@ void Loader::build() {
         if (d.spriteImage) {
             o.setSprite(*d.spriteImage, d.colour, d.order);
             o.sprite()->setFlipX(d.flipX);
+            o.sprite()->setPixelsPerUnit(d.pixelsPerUnit);
         }
         if (d.collider) {
-            if (!d.colliderSized && d.spriteImage) d.collider->size = d.spriteImage->size;
+            if (!d.colliderSized && d.spriteImage) d.collider->size = o.sprite()->size();
             o.setCollider(*d.collider);
         }
         if (d.button) o.setButton(*d.button);

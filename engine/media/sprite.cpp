@@ -4,11 +4,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/input/camera.h"
 
 namespace engine {
 
 Sprite::Sprite(Object& owner, ImageInfo image, Colour colour, int order)
-    : owner_(&owner), image_(std::move(image)), colour_(colour), order_(order) {}
+    : owner_(&owner), image_(std::move(image)), colour_(colour), order_(order), pixelsPerUnit_(kPixelsPerUnit) {}
 
 void Sprite::setImage(ImageInfo image) { image_ = std::move(image); }
 
@@ -21,8 +22,13 @@ void Sprite::setColour(Colour c) {
 
 void Sprite::setOrder(int order) { order_ = order; }
 
+void Sprite::setPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu; }
+
+// The catalogue's sizes are at the view's density: the factor is exactly 1 unless set.
+Vec2 Sprite::size() const { return image_.size * (kPixelsPerUnit / pixelsPerUnit_); }
+
 Rect Sprite::bounds() const {
-    Vec2 size = image_.size, pivot = image_.pivot;
+    Vec2 size = this->size(), pivot = image_.pivot;
     float left = -pivot.x * size.x, right = (1 - pivot.x) * size.x;
     // A mirrored image flips about its pivot.
     if (flipX_) {

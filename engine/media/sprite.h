@@ -3,6 +3,7 @@
 //   obj.sprite()->setColour(engine::kHidden);   // records a "colour" event
 //   obj.sprite()->setFade(0.5f);                 // drawn at half its alpha; not a colour, not traced
 //   engine::Rect r = obj.sprite()->bounds();     // world-space box of what is drawn
+//   obj.sprite()->setPixelsPerUnit(225);         // the image at half its size in the object's own units
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ namespace engine {
 class Object;
 
 // What the asset catalogue knows of an image: its size in world units at
-// scale 1 and its pivot (0..1 from the left/bottom edge).
+// scale 1 (at the view's kPixelsPerUnit) and its pivot (0..1 from the
+// left/bottom edge).
 struct ImageInfo {
     std::string name;
     Vec2 size{1, 1};
@@ -45,6 +47,15 @@ public:
     bool flipX() const { return flipX_; }
     void setFlipX(bool f) { flipX_ = f; }
 
+    // How many of the image's pixels make one unit of the object's own space:
+    // the view's 112.5 unless set, so that at world scale 1 the image is drawn
+    // at its own size. A sprite under a parent scaled by 2 that takes 225 is
+    // drawn as it would be at scale 1 (a button whose parent widens its collider).
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    void setPixelsPerUnit(float ppu);
+    // The image's size in the object's own units.
+    Vec2 size() const;
+
     // World-space axis-aligned box around the drawn (scaled, rotated) image.
     Rect bounds() const;
 
@@ -55,6 +66,7 @@ private:
     int order_;
     float fade_ = 1;
     bool flipX_ = false;
+    float pixelsPerUnit_;
 };
 
 }  // namespace engine

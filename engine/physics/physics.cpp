@@ -39,7 +39,7 @@ Box bodyBox(Object& o) {
     if (BoxCollider* c = o.collider()) return colliderBox(o.worldScale(), *c);
     Vec3 s = o.worldScale();
     if (const Sprite* sp = o.sprite()) {
-        Vec2 size = sp->image().size, pivot = sp->image().pivot;
+        Vec2 size = sp->size(), pivot = sp->image().pivot;
         return {{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2},
                 {(0.5f - pivot.x) * size.x * s.x, (0.5f - pivot.y) * size.y * s.y}};
     }

@@ -95,6 +95,31 @@ TEST_F(SceneLoader, BuildsHierarchyTransformsAndParts) {
     EXPECT_TRUE(h.saw("sound", {{"name", "music"}, {"action", "play"}}));
 }
 
+// A sprite drawn at twice the density inside a parent scaled by 2 looks as
+// the image at scale 1, while a collider sized in its own units doubles: a
+// button's finger target grows and its art stays as it was.
+TEST_F(SceneLoader, ASpriteDrawnDenserInAScaledParentLooksAsAtScaleOne) {
+    engine::Scene scene(h.engine(), 0, "");
+    engine::buildScene(h.engine(), scene, R"({"index":0,"objects":[
+        {"name":"plain","position":[1,-1],"sprite":{"image":"apple"},"collider":{}},
+        {"name":"pad","position":[1,-1],"scale":[2,2],"children":[
+            {"name":"dense","sprite":{"image":"apple","pixelsPerUnit":225},"collider":{}},
+            {"name":"sized","sprite":{"image":"apple","pixelsPerUnit":225},"collider":{"size":[1,1]}}]}]})",
+                       "dense.json");
+    engine::Object &plain = scene.find("plain"), &dense = scene.find("dense");
+    EXPECT_FLOAT_EQ(plain.sprite()->pixelsPerUnit(), engine::kPixelsPerUnit);
+    EXPECT_EQ(plain.sprite()->size(), plain.sprite()->image().size);
+    engine::Rect a = plain.sprite()->bounds(), b = dense.sprite()->bounds();
+    for (auto [got, want] : {std::pair{b.min, a.min}, std::pair{b.max, a.max}}) {
+        EXPECT_NEAR(got.x, want.x, 1e-5);
+        EXPECT_NEAR(got.y, want.y, 1e-5);
+    }
+    // A collider of no size takes the sprite's, in its own units: the same box on screen.
+    EXPECT_NEAR(dense.collider()->size().x, plain.collider()->size().x / 2, 1e-6);
+    EXPECT_NEAR(dense.collider()->worldBounds().size().x, plain.collider()->worldBounds().size().x, 1e-5);
+    EXPECT_NEAR(scene.find("sized").collider()->worldBounds().size().y, 2, 1e-5);
+}
+
 TEST_F(SceneLoader, SetsComponentFieldsAndAttachesTheSceneScript) {
     ASSERT_TRUE(h.loadScene(0));
     engine::Scene& s = h.scene();
@@ -220,6 +245,8 @@ TEST_F(SceneLoader, RejectsBadScenesNamingFileObjectAndField) {
          {"animator.clips.w.frames[1]: unknown image \"nope\""}},
         {"particle flood", obj + R"({"name":"a","particles":{"image":"particle_star","rate":1e5}}]})", {"particles.rate: rate runs from 0 to 1000"}},
         {"camera false", obj + R"({"name":"a","camera":false}]})", {"camera: needs true"}},
+        {"pixels per unit of 0", obj + R"({"name":"a","sprite":{"image":"apple","pixelsPerUnit":0}}]})",
+         {"sprite.pixelsPerUnit: runs from 1 to 100000"}},
         {"collider of no size", obj + R"({"name":"a","collider":{"size":[0,1]}}]})", {"collider.size: needs a positive width and height"}},
         {"nesting too deep", nested(40), {"nested deeper than 32 levels"}},
     };

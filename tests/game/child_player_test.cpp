@@ -203,13 +203,13 @@ protected:
 };
 
 // Three seeds, each a process playing the whole game kPasses times (home and
-// replay in turn), as the child and as the exact player. In every stage the
-// child lands at least 90% of its drags and hits at least 90% of its taps;
-// no run gets stuck; and no stage takes it more than twice the exact
+// replay in turn), as the child and as the exact player. In every stage, the
+// closing scene and the menu the child lands at least 90% of its drags and
+// hits at least 90% of its taps; no run gets stuck; and no stage takes it more than twice the exact
 // player's time once its own pauses between actions are left out (the
 // pauses alone are more than that in the busiest scenes: docs/benchmarks.md).
 TEST_F(ChildWholeGame, EveryStageLetsAYoungChildThrough) {
-    constexpr int kPasses = 7;
+    constexpr int kPasses = 7, kLastStage = 9, kMenu = 11;
     const std::vector<std::uint32_t> seeds{1, 2, 3};
     auto command = [&](std::uint32_t seed, bool child) {
         std::string name = (child ? "child" : "exact") + std::to_string(seed);
@@ -248,26 +248,30 @@ TEST_F(ChildWholeGame, EveryStageLetsAYoungChildThrough) {
         std::map<int, int> visit;
         for (const auto& s : stats["scenes"]) {
             const int index = s["index"].get<int>();
-            if (index < 1 || index > 9 || !s["left"].get<bool>()) continue;
-            const std::vector<double>& lengths = exactLengths[index];
-            const int k = visit[index]++;
-            ASSERT_LT(k, static_cast<int>(lengths.size())) << "scene " << index << ": more visits than the exact player's";
+            if (index < 1) continue;
             Figures& f = stages[index];
             f.dragsTried += s["dragsTried"].get<int>();
             f.dragsLanded += s["dragsLanded"].get<int>();
             f.tapsTried += s["tapsTried"].get<int>();
             f.tapsHit += s["tapsHit"].get<int>();
+            // Only a stage's time is held to the exact player's.
+            if (index > kLastStage || !s["left"].get<bool>()) continue;
+            const std::vector<double>& lengths = exactLengths[index];
+            const int k = visit[index]++;
+            ASSERT_LT(k, static_cast<int>(lengths.size())) << "scene " << index << ": more visits than the exact player's";
             ++f.visits;
             f.worst = std::max(f.worst, (s["seconds"].get<double>() - s["paused"].get<double>()) / lengths[k]);
         }
     }
-    for (int index = 1; index <= 9; ++index) {
+    // The stages, the closing scene and the menu.
+    for (int index = 1; index <= kMenu; ++index) {
         SCOPED_TRACE("scene " + std::to_string(index));
         const Figures& f = stages[index];
-        EXPECT_EQ(f.visits, static_cast<int>(seeds.size()) * kPasses);
         EXPECT_GT(f.dragsTried + f.tapsTried, 0);
         EXPECT_GE(f.dragsLanded, 0.9 * f.dragsTried) << f.dragsLanded << " of " << f.dragsTried << " drags landed";
         EXPECT_GE(f.tapsHit, 0.9 * f.tapsTried) << f.tapsHit << " of " << f.tapsTried << " taps hit";
+        if (index > kLastStage) continue;
+        EXPECT_EQ(f.visits, static_cast<int>(seeds.size()) * kPasses);
         EXPECT_LE(f.worst, 2.0) << "the child's time less its pauses, over the exact player's";
     }
 }

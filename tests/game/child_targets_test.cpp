@@ -23,9 +23,6 @@ using stagetest::Stage;
 constexpr float kSmallest = 1.0f;
 constexpr float kSlack = 1e-4f;
 
-// The menu's privacy button opens the notice for a grown-up; the menu's script sizes its collider 1.7 x 0.7.
-bool forGrownUps(const engine::Object& o) { return o.scene().index() == 11 && o.name() == "privacy"; }
-
 std::string size(engine::Vec2 s) { return std::to_string(s.x) + " x " + std::to_string(s.y); }
 
 // What is wrong with the object as a child's target now; empty when nothing is.
@@ -33,7 +30,7 @@ std::string fault(engine::Engine& e, engine::Object& o) {
     const engine::BoxCollider* c = o.collider();
     engine::Vec3 scale = o.worldScale();
     engine::Vec2 world{std::abs(c->size().x * scale.x), std::abs(c->size().y * scale.y)};
-    if (!forGrownUps(o) && (world.x < kSmallest - kSlack || world.y < kSmallest - kSlack))
+    if (world.x < kSmallest - kSlack || world.y < kSmallest - kSlack)
         return "its collider is " + size(world) + " world units";
     if (engine::Input::topmostAt(e.scene(), headless::centreOf(o)) != &o) return "a press at the middle of its art misses it";
     if (auto zone = game::DragController::zoneFor(o)) {

@@ -119,6 +119,7 @@ TEST_F(SceneDrawing, DrawnQuadMatchesRenderedBounds) {
         Vec2 pivot;
         bool flipX;
         Vec3 parentPosition, parentEuler, parentScale;
+        float pixelsPerUnit = engine::kPixelsPerUnit;
     };
     const Case cases[] = {
         {"centred", {1, -1}, {}, {1, 1, 1}, {0.5f, 0.5f}, false, {}, {}, {1, 1, 1}},
@@ -127,6 +128,7 @@ TEST_F(SceneDrawing, DrawnQuadMatchesRenderedBounds) {
         {"negative scale", {0.5f, 0}, {}, {-1.5f, 1, 1}, {0.3f, 0.5f}, false, {}, {}, {1, 1, 1}},
         {"rotated", {1, 1}, {0, 0, 30}, {1, 2, 1}, {0.5f, 0.1f}, false, {}, {}, {1, 1, 1}},
         {"in a turned, scaled parent", {1, 0}, {0, 0, -45}, {1, 1, 1}, {0.5f, 0.5f}, true, {-1, 1}, {0, 0, 90}, {0.5f, 2, 1}},
+        {"drawn denser in a scaled parent", {0, 0}, {0, 0, 5}, {1, 1, 1}, {0.5f, 0.5f}, false, {2, -1}, {}, {1.6f, 1.6f, 1}, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +143,7 @@ TEST_F(SceneDrawing, DrawnQuadMatchesRenderedBounds) {
         o.setLocalEuler(c.euler);
         o.setLocalScale(c.scale);
         o.sprite()->setFlipX(c.flipX);
+        o.sprite()->setPixelsPerUnit(c.pixelsPerUnit);
 
         player::ScreenMapping map(engine_.camera().view(), engine::kNativeWidth, engine::kNativeHeight);
         player::DrawList drawn = list();

@@ -1,5 +1,7 @@
 // The closing scene: the truck's arrival, the door, the walk, the dialogue
 // and the two buttons, on their times from the door tap.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/interaction/effects.h"
@@ -91,10 +93,21 @@ TEST(End, HomeAndReplayBecomeTappableFiveAndAHalfSecondsAfterTheDoor) {
     EXPECT_TRUE(c.buttonEnabled("reloadButton"));
     EXPECT_EQ(c.at("homeButton").getComponent<game::ButtonEffect>(), nullptr);
     EXPECT_FALSE(c.h.saw("sound", {{"name", "cong"}, {"action", "play"}}));
+    // Grown in on their pads, the buttons are drawn at their art's own size.
+    for (const char* b : {"homeButton", "reloadButton"}) {
+        const engine::Sprite& sprite = *c.at(b).sprite();
+        EXPECT_NEAR(sprite.bounds().size().x, sprite.image().size.x, 1e-3) << b;
+        EXPECT_NEAR(sprite.bounds().size().y, sprite.image().size.y, 1e-3) << b;
+    }
 
     c.stepTo(5.65);
     EXPECT_NE(c.at("homeButton").getComponent<game::ButtonEffect>(), nullptr);
     EXPECT_EQ(c.at("reloadButton").collider()->size(), (engine::Vec2{1, 1}));
+    // That size is in the buttons' own units: on their pads a child's finger finds them.
+    for (const char* b : {"homeButton", "reloadButton"}) {
+        engine::Vec3 scale = c.at(b).worldScale();
+        EXPECT_GT(std::min(scale.x, scale.y), 1.3f) << b;
+    }
     EXPECT_TRUE(c.h.saw("sound", {{"name", "cong"}, {"action", "play"}}));
     EXPECT_TRUE(c.h.saw("particles", {{"name", "TaskParticles"}, {"action", "play"}}));
     EXPECT_NEAR(c.at("msgDialouge").position().y, 1.33, 1e-3);  // the bubble stays

@@ -1,4 +1,6 @@
 // The main menu: arrival, the 9 s loading bar, the privacy notice and the web pages.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/interaction/effects.h"
@@ -39,11 +41,22 @@ TEST(MainMenu, OpeningHidesTheBarAndDropsTheTitle) {
     m.h.stepSeconds(0.5);  // 1.55 s: buttons grown, colliders not yet resized
     EXPECT_NEAR(m.at("playButton").localScale().x, 1, 1e-3);
     EXPECT_EQ(m.at("playButton").getComponent<game::ButtonEffect>(), nullptr);
+    // Grown in on their pads, the buttons are drawn at their art's own size.
+    for (const char* b : {"playButton", "rateusButton", "privacy"}) {
+        const engine::Sprite& sprite = *m.at(b).sprite();
+        EXPECT_NEAR(sprite.bounds().size().x, sprite.image().size.x, 1e-3) << b;
+        EXPECT_NEAR(sprite.bounds().size().y, sprite.image().size.y, 1e-3) << b;
+    }
     m.h.stepSeconds(0.2);  // 1.75 s
     EXPECT_EQ(m.at("privacy").collider()->size(), (engine::Vec2{1.7f, 0.7f}));
     EXPECT_EQ(m.at("rateusButton").collider()->size(), (engine::Vec2{1, 1}));
-    for (const char* b : {"playButton", "rateusButton", "privacy"})
+    for (const char* b : {"playButton", "rateusButton", "privacy"}) {
         EXPECT_NE(m.at(b).getComponent<game::ButtonEffect>(), nullptr) << b;
+        // Those sizes are in the buttons' own units: on their pads a child's finger finds them.
+        engine::Vec3 scale = m.at(b).worldScale();
+        engine::Vec2 size = m.at(b).collider()->size();
+        EXPECT_GT(std::min(size.x * scale.x, size.y * scale.y), 1.3f) << b;
+    }
 }
 
 TEST(MainMenu, PlayFillsTheBarForNineSecondsThenLeaves) {
