@@ -15,6 +15,11 @@
 
 namespace app {
 
+player::Identity identity() {
+    // The preferences folder keeps this name: a player's saved game is found there.
+    return {.title = "Jam Factory", .organisation = "jamfactory", .application = "jamfactory"};
+}
+
 player::StartGame windowGame(const Options& options, bool* incomplete) {
     return [options, incomplete](player::SdlPlatform& platform) -> std::unique_ptr<player::Game> {
         std::filesystem::path store =
@@ -30,7 +35,7 @@ int runWindow(const Options& given) {
     if (!options.given.contains("--seed")) options.seed = std::random_device{}();
     bool incomplete = false;
     {
-        player::Player p(windowGame(options, &incomplete));
+        player::Player p(identity(), windowGame(options, &incomplete));
         if (!p.ready()) return 1;
         while (p.frame()) {
         }

@@ -10,6 +10,9 @@
 
 namespace app {
 
+// The game's name for the window: its title, its preferences folder, its messages.
+player::Identity identity();
+
 // The session a window plays, on the store of --store or the platform's own;
 // `incomplete` as Session takes it.
 player::StartGame windowGame(const Options& options, bool* incomplete = nullptr);

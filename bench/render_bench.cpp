@@ -345,7 +345,7 @@ long residentKilobytes() {
 
 // Child: a real window; reports on stdout when the first frame of scene 0 is shown.
 int childFirstFrame(const app::Options& options) {
-    player::Player p(app::windowGame(options));
+    player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
     while (p.frame()) {
         if (p.engine().hasScene()) {
@@ -361,7 +361,7 @@ int childFirstFrame(const app::Options& options) {
 // prints the frames presented.
 int childPlayWindow(app::Options options, double seconds) {
     options.autoplay = true;
-    player::Player p(app::windowGame(options));
+    player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
     auto t0 = Clock::now();
     long frames = 0;
@@ -376,7 +376,7 @@ int childPlayWindow(app::Options options, double seconds) {
 int childWholeGame(app::Options options, int passes) {
     options.autoplay = true;
     options.passes = passes;
-    player::Player p(app::windowGame(options));
+    player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
     p.setFastForward(true);
     engine::Engine& engine = p.engine();

@@ -250,9 +250,21 @@ nlohmann::ordered_json inputFields(const ScriptStep& s) {
 std::string exactText(double v) { return exact(v); }
 
 std::string scriptLine(const ScriptStep& s) {
-    std::string line = "at " + exact(s.at) + " " + kindName(s.kind);
-    if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move) line += " " + exact(s.point.x) + " " + exact(s.point.y);
-    if (s.kind == ScriptStep::Kind::Key) line += " " + s.name;
+    // Appended piece by piece: g++ 12 takes "literal" + std::string for an overlapping copy (-Wrestrict).
+    std::string line = "at ";
+    line += exact(s.at);
+    line += ' ';
+    line += kindName(s.kind);
+    if (s.kind == ScriptStep::Kind::Press || s.kind == ScriptStep::Kind::Move) {
+        line += ' ';
+        line += exact(s.point.x);
+        line += ' ';
+        line += exact(s.point.y);
+    }
+    if (s.kind == ScriptStep::Kind::Key) {
+        line += ' ';
+        line += s.name;
+    }
     return line;
 }
 

@@ -50,7 +50,7 @@ bool start() {
         // As --set grownUpCheck=false: the autoplay player can rate, a test can open the parents' corner.
         if (web::queryNumber("grownUpCheck", 1) == 0) options.settings["grownUpCheck"] = "false";
     }
-    gamePlayer = std::make_unique<player::Player>([options](player::SdlPlatform& platform) {
+    gamePlayer = std::make_unique<player::Player>(app::identity(), [options](player::SdlPlatform& platform) {
         std::unique_ptr<player::Game> made = app::windowGame(options)(platform);
         session = static_cast<app::Session*>(made.get());
         return made;
@@ -148,7 +148,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int jf_test_store(const char* key, int value) {
 
 int main() {
     // The player reads the store as it starts, so the folder is read back from IndexedDB first.
-    std::filesystem::path folder = player::SdlPlatform().preferencesDir();
+    std::filesystem::path folder = player::SdlPlatform(app::identity()).preferencesDir();
     if (folder.empty()) {
         std::cerr << "jamfactory: no preferences folder; the store is kept for this visit only\n";
         storeRead = true;

@@ -10,8 +10,8 @@
 
 namespace player {
 
-SdlPlatform::SdlPlatform() {
-    if (char* path = SDL_GetPrefPath(kOrganisation, kApplication)) {
+SdlPlatform::SdlPlatform(const Identity& identity) {
+    if (char* path = SDL_GetPrefPath(identity.organisation.c_str(), identity.application.c_str())) {
         preferences_ = path;
         SDL_free(path);
     }

@@ -1,5 +1,9 @@
 // The desktop (and browser) platform: web addresses open with SDL's URL
-// opener; the store lives in SDL's per-user preferences folder.
+// opener; the store lives in SDL's per-user preferences folder, named by the
+// program that runs on it.
+//
+//   player::SdlPlatform platform({.title = "My Game", .organisation = "mygame", .application = "mygame"});
+//   std::filesystem::path store = player::defaultStoreFile(platform);
 #pragma once
 
 #include <filesystem>
@@ -9,12 +13,16 @@
 
 namespace player {
 
-inline constexpr const char* kOrganisation = "jamfactory";
-inline constexpr const char* kApplication = "jamfactory";
+// Who the program is: the backend knows no program's name of its own.
+struct Identity {
+    std::string title;         // the window's title
+    std::string organisation;  // the per-user preferences folder's two names (SDL_GetPrefPath)
+    std::string application;   // also what its messages on the terminal begin with
+};
 
 class SdlPlatform : public engine::Platform {
 public:
-    SdlPlatform();
+    explicit SdlPlatform(const Identity& identity);
     // The package name comes with the build's settings, read by the engine.
     void setApplicationId(std::string id) { applicationId_ = std::move(id); }
     void openUrl(const std::string& address) override;

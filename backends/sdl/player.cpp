@@ -59,6 +59,9 @@ double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceF
 }  // namespace
 
 struct Player::Impl {
+    explicit Impl(const Identity& who) : identity(who), platform(who) {}
+
+    Identity identity;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     SDL_Surface* staging = nullptr;  // painted, then converted into a window of another pixel format
@@ -108,7 +111,7 @@ struct Player::Impl {
     }
 };
 
-Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
+Player::Player(const Identity& identity, const StartGame& start) : impl_(std::make_unique<Impl>(identity)) {
     Impl& m = *impl_;
 #ifdef __GLIBC__
     // Pictures come and go with their scenes. Left to itself glibc serves big
@@ -140,7 +143,7 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
         m.renderer->prepare(engine);
     }
     auto noDisplay = [&m](const std::string& why) {
-        std::cerr << "jamfactory: " << why << "; run with --headless to play without one\n";
+        std::cerr << m.identity.application << ": " << why << "; run with --headless to play without one\n";
         m.renderer.reset();
         m.session.reset();
     };
@@ -154,7 +157,7 @@ Player::Player(const StartGame& start) : impl_(std::make_unique<Impl>()) {
         return;
     }
 
-    m.window = SDL_CreateWindow("Jam Factory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
+    m.window = SDL_CreateWindow(m.identity.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
                                 engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m.window && sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (m.window && sdlRenderer && !m.sdlRenderer) {

@@ -2,7 +2,8 @@
 // sound, mouse and touch, around a game that the caller builds once the
 // window is up (as the headless harness takes its component types).
 //
-//   player::Player p([](player::SdlPlatform& platform) { return makeGame(platform); });
+//   player::Player p({.title = "My Game", .organisation = "mygame", .application = "mygame"},
+//                    [](player::SdlPlatform& platform) { return makeGame(platform); });
 //   while (p.ready() && p.frame()) {}
 //
 // The loop is split so that a browser can drive it: Player::frame() is one
@@ -13,13 +14,13 @@
 #include <functional>
 #include <memory>
 
+#include "backends/sdl/platform.h"
+
 namespace engine {
 class Engine;
 }
 
 namespace player {
-
-class SdlPlatform;
 
 // What a window plays: an engine with its scene requested, stepped one fixed frame at a time.
 class Game {
@@ -36,7 +37,7 @@ class Player {
 public:
     // Opens the window, the renderer and the audio device and starts the
     // game; ready() is false (with one line printed) when there is no display.
-    explicit Player(const StartGame& start);
+    Player(const Identity& identity, const StartGame& start);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;

@@ -397,9 +397,11 @@ SDL_Texture* Textures::get(std::string_view name) { return entry(name).texture; 
 
 pixman_image_t* Textures::image(std::string_view name) { return entry(name).image; }
 
-pixman_image_t* Textures::mirrored(std::string_view name, bool h, bool v) {
-    Entry& e = entry(name);
+// The browser mirrors while drawing and keeps no mirrored copies.
+pixman_image_t* Textures::mirrored([[maybe_unused]] std::string_view name, [[maybe_unused]] bool h,
+                                   [[maybe_unused]] bool v) {
 #ifndef __EMSCRIPTEN__
+    Entry& e = entry(name);
     if (e.image && !e.placeholder && (h || v)) {
         int which = h && v ? 2 : h ? 0 : 1;
         pixman_image_t*& m = e.mirrors[which];

@@ -1,5 +1,9 @@
 // The one seeded generator behind all of the game's randomness, so that a
 // run repeats exactly for the same seed.
+//
+//   engine::Random& random = engine.random();
+//   float wait = random.uniform(0, 1);  // how long a blink stays dark
+//   int a = random.integer(2, 9);       // both ends included
 #pragma once
 
 #include <cstdint>

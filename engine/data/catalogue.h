@@ -5,6 +5,10 @@
 // assets folder without them is scanned instead (SVG sizes and pivots, sound
 // recipes by file name, their folder naming the category). The scene loader
 // rejects names not listed here.
+//
+//   const engine::Catalogue& catalogue = engine.catalogue();
+//   if (const engine::ImageInfo* jar = catalogue.image("jar")) size = jar->size;
+//   if (const engine::SoundInfo* clink = catalogue.sound("jarClink")) file = clink->file;
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,10 @@
 // types, unknown images, sounds, operations or components, duplicate names
 // and dangling references are SceneError exceptions whose message names the
 // file, the object and the field. No input makes the loader crash.
+//
+//   for (const engine::SceneListEntry& entry : engine::loadSceneList(assetsDir)) ...
+//   const fs::path file = assetsDir / "scenes" / entry.file;
+//   engine::buildScene(engine, scene, engine::readSceneFile(file), file.string());
 #pragma once
 
 #include <filesystem>

@@ -15,6 +15,10 @@
 //
 // Trace: "press" {name} and "release" {name} for the object pressed, and the
 // button's "tap" {name, operation} when a tap fires.
+//
+//   engine.input().fingerDown(0, {640, 360});  // a backend reports a finger
+//   engine.input().fingerUp(0);
+//   if (engine.input().pointerDown()) at = engine.input().pointerScreen();  // a script reads it
 #pragma once
 
 #include <functional>

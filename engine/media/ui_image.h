@@ -1,4 +1,6 @@
 // A UI image that is drawn only while enabled (a selected star, say).
+//
+//   if (engine::UiImage* lit = star.children().front()->image()) lit->setEnabled(true);
 #pragma once
 
 #include <string>

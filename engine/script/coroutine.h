@@ -1,5 +1,9 @@
 // The coroutine support header: <coroutine> with g++, the experimental one
-// with the web toolchain's older libc++.
+// with the web toolchain's older libc++. Engine code names the types through
+// engine::coro, never std:: directly:
+//
+//   coro::suspend_always initial_suspend() noexcept { return {}; }
+//   coro::coroutine_handle<promise_type>::from_promise(*this);
 #pragma once
 
 #if __has_include(<coroutine>) && !defined(__EMSCRIPTEN__)

@@ -4,7 +4,8 @@
 //
 //   DragRules rules;
 //   rules.holds.push_back({byTag({"jars"}), {.object = 10}, {.object = 2}, "indication1"});
-//   rules.drops.push_back({"rect1", byTag({"jars"}), {}, "placeJars", false, "indication1"});
+//   rules.drops.push_back({.zone = "rect1", .object = byTag({"jars"}), .onDrop = Orders{},
+//                          .operation = "placeJars", .hint = "indication1"});
 #pragma once
 
 #include <optional>
@@ -43,10 +44,12 @@ struct HoldRule {
     std::string hint;
 };
 
+// Give onDrop even when it is empty (`.onDrop = Orders{}`): left out of a
+// braced rule, g++ 12 at -O3 calls its layer name maybe-uninitialized.
 struct DropRule {
     std::string zone;
     Match object;
-    Orders onDrop;
+    Orders onDrop;  // empty: the draw orders stay
     std::string operation{};    // empty: the operation named like the object
     bool beginsAction = false;  // the operation only begins the sequence "<operation>Action"
     std::string hint{};

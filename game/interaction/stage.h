@@ -10,8 +10,8 @@
 //       return {.hints = {"indication1", "indication2"},
 //               .dialogue = {{.show = "", .remove = "", .voice = "cutFruits", .yIn = 1.54f,
 //                             .afterVoice = "apple_1_Drag", .afterVoiceDelay = 3}},
-//               .drags = fruitDrags(),
-//               .names = namesIn(kScene, kPlaces)};
+//               .drags = cuttingDrags(),  // the stage's own DragRules (drag_rules.h)
+//               .names = namesIn(kScene)};  // every name its tables hold (scene_names.h)
 //   }
 //   CuttingFruits::CuttingFruits() : StageScript(stageConfig()) { JF_OPERATION(machineButton); }
 //   void CuttingFruits::firstSteps() { ExhibitAds::Instance().ShowVistaAdvertisement(); }  // before the family's opening

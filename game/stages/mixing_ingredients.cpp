@@ -54,8 +54,9 @@ std::string voiceOperation(std::size_t i) {
 // held, with their contents one above them. Every drop only begins the
 // object's "<name>Action" sequence.
 DragRules mixingDrags() {
-    DragRules rules{.holds = {{byTag({"baskets"}), {}, {}, "indication1"}},
-                    .drops = {{"rect1", byName(baskets()), {}, {}, true, "indication1"}}};
+    DragRules rules;
+    rules.holds.push_back({.object = byTag({"baskets"}), .hint = "indication1"});
+    rules.drops.push_back({.zone = "rect1", .object = byName(baskets()), .onDrop = Orders{}, .beginsAction = true, .hint = "indication1"});
     for (auto [vessel, layer] : {std::pair{"sugarPot", "sugarLayer"}, std::pair{"glassWater", "waterLayer"},
                                  std::pair{"glassLemon", "lemonLayer"}}) {
         const Orders held{10, layer, 11}, resting{4, layer, 5};

@@ -13,8 +13,10 @@ constexpr const char* kZone = "rect1";
 // The line's drag rules, hint and names beside the stage's own.
 StageConfig withLine(StageConfig family, const SlotFillingConfig& line) {
     family.hints.push_back(line.hint);
-    family.drags = {.holds = {{byTag({line.tag}), {.object = 10}, {.object = line.restingOrder}, line.hint}},
-                    .drops = {{kZone, byTag({line.tag}), {}, line.drop, false, line.hint}}};
+    family.drags.holds.push_back(
+        {.object = byTag({line.tag}), .onPress = {.object = 10}, .onRelease = {.object = line.restingOrder}, .hint = line.hint});
+    family.drags.drops.push_back(
+        {.zone = kZone, .object = byTag({line.tag}), .onDrop = Orders{}, .operation = line.drop, .hint = line.hint});
     for (int n = 1; n <= line.items; ++n) {
         family.names.objects.push_back(line.item + std::to_string(n));
         family.names.operations.push_back(line.place + std::to_string(n));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core_fixture.h"
@@ -205,6 +206,13 @@ TEST_F(PhysicsTest, DestroyedObjectsAndEndedScenesForgetTheirBodies) {
     EXPECT_LT(c.position().y, -3);  // no floor left over from the old scene
 }
 
+// Appended, not "stem" + std::string: g++ 12 takes that for an overlapping copy (-Wrestrict).
+std::string numbered(const char* stem, int i) {
+    std::string name = stem;
+    name += std::to_string(i);
+    return name;
+}
+
 // The same set-up gives bit-identical positions, run after run, wherever the
 // heap puts the objects: `pad` changes their addresses (and so any order that
 // follows them), not the scene. Solids leave and bodies join after them, which
@@ -223,14 +231,14 @@ TEST(Physics, RepeatsExactlyWhereverTheHeapPutsTheObjects) {
         std::vector<engine::Object*> shelves, fruits;
         for (int i = 0; i < 8; ++i) {
             spread(i);
-            engine::Object& shelf = s.create("shelf" + std::to_string(i));
+            engine::Object& shelf = s.create(numbered("shelf", i));
             shelf.setPosition({-1.4f + 0.4f * i, -0.5f + 0.1f * (i % 3), 0});
             shelf.setCollider({.size = {0.35f, 0.1f}, .solid = true});
             shelves.push_back(&shelf);
         }
         for (int i = 0; i < 12; ++i) {
             spread(i + 8);
-            engine::Object& f = s.create("f" + std::to_string(i));
+            engine::Object& f = s.create(numbered("f", i));
             f.setPosition({-1 + 0.19f * i, 1 + 0.3f * i, 0});
             f.setCollider({.size = {0.4f, 0.4f}});
             fruits.push_back(&f);

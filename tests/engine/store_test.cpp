@@ -24,6 +24,21 @@
 
 namespace {
 
+// Keys built by appending: g++ 12 takes "literal" + std::string for an overlapping copy (-Wrestrict).
+std::string numberedKey(int i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    return key;
+}
+
+std::string writerKey(int w, int k) {
+    std::string key = "w";
+    key += std::to_string(w);
+    key += 'k';
+    key += std::to_string(k);
+    return key;
+}
+
 namespace fs = std::filesystem;
 
 class StoreFile : public ::testing::Test {
@@ -311,7 +326,7 @@ TEST_F(StoreFile, ConcurrentInstancesLoseNoKey) {
                 events.setRecording(true);
                 if (w < c.writers) {
                     engine::Store store(file_, &events);
-                    for (int k = 0; k < kKeys; ++k) store.set("w" + std::to_string(w) + "k" + std::to_string(k), k);
+                    for (int k = 0; k < kKeys; ++k) store.set(writerKey(w, k), k);
                 } else {
                     // Starts again and again until every writer is done.
                     for (int i = 0; i < 20000 && engine::Store(file_, &events).values().size() < total; ++i) {
@@ -328,7 +343,7 @@ TEST_F(StoreFile, ConcurrentInstancesLoseNoKey) {
         }
         engine::Store store(file_, &events_);
         for (int w = 0; w < c.writers; ++w)
-            for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.get("w" + std::to_string(w) + "k" + std::to_string(k), -1), k);
+            for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.get(writerKey(w, k), -1), k);
     }
 }
 
@@ -363,9 +378,9 @@ TEST_F(StoreFile, KilledWriterNeverLosesAConfirmedValue) {
             ::close(fds[0]);
             engine::Store store(file_, nullptr);
             int i = 1;
-            while (store.has("k" + std::to_string(i))) ++i;
+            while (store.has(numberedKey(i))) ++i;
             for (;; ++i) {
-                store.set("k" + std::to_string(i), i);
+                store.set(numberedKey(i), i);
                 if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
             }
         }
@@ -386,9 +401,9 @@ TEST_F(StoreFile, KilledWriterNeverLosesAConfirmedValue) {
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
         ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": the file does not parse";
         engine::Store store(file_, &events_);
-        for (int i = 1; i <= expected; ++i) ASSERT_EQ(store.get("k" + std::to_string(i), -1), i) << "round " << round;
+        for (int i = 1; i <= expected; ++i) ASSERT_EQ(store.get(numberedKey(i), -1), i) << "round " << round;
         // At most the one write in flight at the kill got in on top.
-        EXPECT_FALSE(store.has("k" + std::to_string(expected + 2))) << "round " << round;
+        EXPECT_FALSE(store.has(numberedKey(expected + 2))) << "round " << round;
     }
     EXPECT_TRUE(errorLogs().empty());
     EXPECT_FALSE(fs::exists(file_.string() + ".corrupt"));

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b) {
 }
 
 std::string where(const engine::Rect& r) {
-    return "[" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + "] to [" + std::to_string(r.max.x) + ", " +
-           std::to_string(r.max.y) + "]";
+    std::ostringstream out;
+    out << '[' << r.min.x << ", " << r.min.y << "] to [" << r.max.x << ", " << r.max.y << ']';
+    return out.str();
 }
 
 bool drawn(const engine::Object& o) { return o.activeInHierarchy() && o.sprite() && o.sprite()->drawnAlpha() > 0; }
