@@ -1,5 +1,6 @@
 # The art: every SVG under assets/art/ becomes ${JF_BUILT_ASSETS}/art/NAME.png at its native
-# size (one custom command per file, so only changed drawings are rasterised again), plus
+# size (one custom command per file, so only changed drawings are rasterised again), written
+# again unfiltered for the game to decode it fast (build_art.py --pack), plus
 # catalogue.json with each image's size and pivot in world units (tools/assets/build_art.py).
 find_program(JF_RSVG_CONVERT rsvg-convert)
 if(NOT JF_RSVG_CONVERT)
@@ -25,7 +26,8 @@ foreach(svg ${JF_ART_SVGS})
   set(png ${JF_ART_BUILT}/${name}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${JF_RSVG_CONVERT} -o ${png} ${svg}
-    DEPENDS ${svg}
+    COMMAND Python3::Interpreter ${JF_ART_TOOL} --pack ${png}
+    DEPENDS ${svg} ${JF_ART_TOOL}
     COMMENT "Rasterising ${name}"
     VERBATIM)
   list(APPEND JF_ART_PNGS ${png})

@@ -20,7 +20,19 @@ Fill area(engine::Rect r, float W, float H) {
     return {r.min.x * W, r.min.y * H, (r.max.x - r.min.x) * W, (r.max.y - r.min.y) * H, {}};
 }
 
+constexpr const char* kBanner = "ad_banner";
+constexpr const char* kCard = "ad_card";
+constexpr const char* kClose = "ad_close";
+constexpr int kCloseWaits = 5;  // ad_close_1 to ad_close_5: the seconds left
+std::string closeWaiting(int seconds) { return std::string(kClose) + "_" + std::to_string(seconds); }
+
 }  // namespace
+
+std::vector<std::string> cardImages() {
+    std::vector<std::string> out{kBanner, kCard, kClose};
+    for (int s = 1; s <= kCloseWaits; ++s) out.push_back(closeWaiting(s));
+    return out;
+}
 
 std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int width, int height) {
     std::vector<Fill> out;
@@ -29,7 +41,7 @@ std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int wi
     for (const engine::Overlay& o : overlays.shown()) {
         if (o.kind != engine::OverlayKind::TopStrip) continue;
         Fill strip = area(engine::Overlays::stripArea(), W, H);
-        strip.image = "ad_banner";
+        strip.image = kBanner;
         out.push_back(strip);
     }
     for (const engine::Overlay& o : overlays.shown()) {
@@ -37,11 +49,11 @@ std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int wi
         // The dimmed backdrop under the whole card: its rounded corners show it.
         float px = std::round(W * 0.12f), py = std::round(H * 0.18f);
         out.push_back({0, 0, W, H, kDim});
-        out.push_back({px, py, std::round(W * 0.88f) - px, std::round(H * 0.9f) - py, {}, "ad_card"});
+        out.push_back({px, py, std::round(W * 0.88f) - px, std::round(H * 0.9f) - py, {}, kCard});
         Fill close = area(engine::Overlays::closeButtonArea(), W, H);
         // Grey with the whole seconds left until it works, then red with an X.
         int wait = int(std::ceil(o.closableAt - now));
-        close.image = now >= o.closableAt ? "ad_close" : "ad_close_" + std::to_string(std::clamp(wait, 1, 5));
+        close.image = now >= o.closableAt ? kClose : closeWaiting(std::clamp(wait, 1, kCloseWaits));
         out.push_back(close);
     }
     return out;

@@ -28,6 +28,9 @@ struct Fill {
 
 std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int width, int height);
 
+// Every art image the cards draw, so that they are read before a card comes up.
+std::vector<std::string> cardImages();
+
 // The keyboard focus's ring round a box in screen pixels: a yellow frame
 // inside an ink one, just outside the box, seen on light and dark art alike.
 std::vector<Fill> focusRing(float x, float y, float w, float h);

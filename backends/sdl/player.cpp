@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <unordered_set>
 
 #include <SDL.h>
 #ifdef __GLIBC__
@@ -11,6 +12,7 @@
 #endif
 
 #include "backends/sdl/audio.h"
+#include "backends/sdl/clip_shelf.h"
 #include "backends/sdl/frame_clock.h"
 #include "backends/sdl/frame_pacer.h"
 #include "backends/sdl/input_bridge.h"
@@ -56,6 +58,24 @@ bool wantsSdlRenderer() {
 
 double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 
+// Every sound file of the catalogue decoded ahead, once, those the scene loading first names first.
+void decodeSoundsAhead(engine::Engine& engine, Textures& worker, const std::shared_ptr<ClipShelf>& clips) {
+    std::filesystem::path audio = engine.config().assetsDir / "audio";
+    std::unordered_set<std::string> names;
+    for (const auto& [name, info] : engine.catalogue().sounds()) names.insert(name);
+    std::vector<std::string> order;
+    for (const engine::SceneListEntry& e : engine.sceneList())
+        if (e.index == engine.pendingLoad() && !e.file.empty())
+            order = namesIn(engine.config().assetsDir / "scenes" / e.file, names);
+    for (const auto& [name, info] : engine.catalogue().sounds()) order.push_back(name);
+    std::unordered_set<std::string> queued;
+    for (const std::string& name : order) {
+        const engine::SoundInfo* info = engine.catalogue().sound(name);
+        if (info && queued.insert(info->file).second)
+            worker.later([clips, file = audio / info->file] { clips->decodeAhead(file); });
+    }
+}
+
 }  // namespace
 
 struct Player::Impl {
@@ -80,11 +100,11 @@ struct Player::Impl {
     bool fastForward = false;
 
     ~Impl() {
+        renderer.reset();  // its worker first: it may be decoding a clip
         life.reset();
         sound.reset();
         device.reset();  // closed before the mix it pulls goes
         mixer.reset();
-        renderer.reset();
         session.reset();  // the store is written on every change; nothing is left to save
         if (staging) SDL_FreeSurface(staging);
         if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
@@ -142,6 +162,9 @@ Player::Player(const Identity& identity, const StartGame& start) : impl_(std::ma
         m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), assets / "art", warn);
         m.renderer->prepare(engine);
     }
+    // The sounds are decoded on the same worker once the art is read, the first scene's first.
+    auto clips = std::make_shared<ClipShelf>();
+    if (Textures::kHasWorker && m.renderer) decodeSoundsAhead(engine, m.renderer->textures(), clips);
     auto noDisplay = [&m](const std::string& why) {
         std::cerr << m.identity.application << ": " << why << "; run with --headless to play without one\n";
         m.renderer.reset();
@@ -172,7 +195,14 @@ Player::Player(const Identity& identity, const StartGame& start) : impl_(std::ma
     if (m.sdlRenderer) {
         m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn);
         m.renderer->prepare(engine);
+        if (Textures::kHasWorker) decodeSoundsAhead(engine, m.renderer->textures(), clips);
     }
+    // Where there is a worker, a scene comes once its art is read: no frame waits for a picture.
+    // The first scene is drawn as soon as it can be, there is nothing to show before it.
+    if (Textures::kHasWorker)
+        engine.setLoadGate([&engine, renderer = m.renderer.get()](int index) {
+            return !engine.hasScene() || renderer->ready(engine, index);
+        });
     SDL_SetWindowMinimumSize(m.window, 320, 180);
     SDL_DisplayMode mode{};
     m.pacer = FramePacer(SDL_GetWindowDisplayMode(m.window, &mode) == 0 ? mode.refresh_rate : 0);
@@ -181,6 +211,7 @@ Player::Player(const Identity& identity, const StartGame& start) : impl_(std::ma
     m.mixer = std::make_unique<engine::Mixer>();
     m.device = std::make_unique<SoundDevice>(*m.mixer, warn);
     m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warn);
+    if (Textures::kHasWorker) m.sound->setClipSource([clips](const std::filesystem::path& file) { return clips->take(file); });
     m.input = std::make_unique<InputBridge>(engine);
     m.life = std::make_unique<Lifecycle>(engine, *m.sound, m.clock);
     int w = 0, h = 0;
@@ -224,6 +255,9 @@ bool Player::frame() {
                 break;
         }
     }
+    // The work ahead waits while a scene's frame is made; the very first frame waits for its art anyway.
+    bool holding = !m.fastForward && engine.hasScene();
+    if (holding) m.renderer->textures().hold();
     Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = seconds(now - m.last);
     m.last = now;
@@ -251,6 +285,7 @@ bool Player::frame() {
     if (!m.sdlRenderer) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);
     m.present();
+    if (holding) m.renderer->textures().resume();
     if (kPacesItself && !m.fastForward) {
         double sleep = m.pacer.sleepAfterFrame(seconds(SDL_GetPerformanceCounter()), m.life->away());
         if (sleep > 0) SDL_Delay(Uint32(sleep * 1000));

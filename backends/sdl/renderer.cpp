@@ -214,22 +214,17 @@ std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine
         return it == list.end() ? nullptr : &*it;
     };
     std::vector<const engine::SceneListEntry*> out;
-    auto keep = [&](int i) {
-        const engine::SceneListEntry* e = entry(i);
-        if (e && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-    };
-    keep(coming);
-    if (out.empty()) return out;
-    for (int next : out.front()->leadsTo) keep(next);
-    if (shown) keep(*shown);
+    const engine::SceneListEntry* first = entry(coming);
+    if (!first) return out;
+    out.push_back(first);
+    // Two scenes at most: while a load is on its way the one still shown, else where play goes first.
+    const engine::SceneListEntry* second =
+        shown && *shown != coming ? entry(*shown) : first->leadsTo.empty() ? nullptr : entry(first->leadsTo.front());
+    if (second && second != first) out.push_back(second);
     return out;
 }
 
-namespace {
-
-// Every string in a scene file that names a catalogue image; a file that
-// cannot be read or does not parse names none (loading it reports the fault).
-std::vector<std::string> imagesNamedIn(const std::filesystem::path& file, const std::unordered_set<std::string>& images) {
+std::vector<std::string> namesIn(const std::filesystem::path& file, const std::unordered_set<std::string>& names) {
     std::string text;
     try {
         text = engine::readFile(file);
@@ -244,7 +239,7 @@ std::vector<std::string> imagesNamedIn(const std::filesystem::path& file, const 
         open.pop_back();
         if (j->is_string()) {
             const std::string& s = j->get_ref<const std::string&>();
-            if (images.contains(s) && seen.insert(s).second) out.push_back(s);
+            if (names.contains(s) && seen.insert(s).second) out.push_back(s);
         } else if (j->is_structured()) {
             for (const nlohmann::json& child : *j) open.push_back(&child);
         }
@@ -252,7 +247,6 @@ std::vector<std::string> imagesNamedIn(const std::filesystem::path& file, const 
     return out;
 }
 
-}  // namespace
 
 void Renderer::prepare(engine::Engine& engine) {
     textures_.settle();
@@ -260,10 +254,11 @@ void Renderer::prepare(engine::Engine& engine) {
     if (!index && engine.hasScene()) index = engine.scene().index();
     if (!index) return;
     std::pair<int, bool> preparing{*index, engine.hasScene()};
-    if (preparing == preparedFor_) return;
-    preparedFor_ = preparing;
     std::optional<int> shown;
     if (engine.hasScene()) shown = engine.scene().index();
+    if (preparing == preparedFor_ && shown == preparedShown_) return;
+    preparedFor_ = preparing;
+    preparedShown_ = shown;
     // A scene that is not listed does not load: what is shown stays, and so does its art.
     std::vector<const engine::SceneListEntry*> scenes = scenesToKeep(engine.sceneList(), *index, shown);
     if (scenes.empty()) return;
@@ -275,17 +270,51 @@ void Renderer::prepare(engine::Engine& engine) {
     // The plan may run after this engine is gone: it takes what it needs along.
     std::unordered_set<std::string> images;
     for (const auto& [name, info] : engine.catalogue().images()) images.insert(name);
-    textures_.plan([files, images = std::move(images), art = sceneArt_] {
+    // What any scene may show over itself: the platform's cards and the idle hint's hand.
+    std::vector<std::string> always;
+    if (engine.hasScene())
+        for (const std::string& name : cardImages())
+            if (images.contains(name)) always.push_back(name);
+    if (engine.hasScene() && images.contains(engine::Guide::kImage)) always.push_back(engine::Guide::kImage);
+    textures_.plan([files, always, images = std::move(images), art = sceneArt_] {
         std::vector<std::string> names;
         std::unordered_set<std::string> wanted;
         for (const auto& [index, file] : files) {
-            auto [it, fresh] = art->try_emplace(index);
-            if (fresh) it->second = imagesNamedIn(file, images);
-            for (const std::string& name : it->second)
+            std::vector<std::string> named;
+            bool known = false;
+            {
+                std::lock_guard lock(art->mutex);
+                if (auto it = art->byScene.find(index); it != art->byScene.end()) named = it->second, known = true;
+            }
+            if (!known) {
+                named = namesIn(file, images);
+                std::lock_guard lock(art->mutex);
+                art->byScene[index] = named;
+            }
+            for (const std::string& name : named)
                 if (wanted.insert(name).second) names.push_back(name);
+            // The scene coming first, then what every scene may show, then the next.
+            if (index == files.front().first)
+                for (const std::string& name : always)
+                    if (wanted.insert(name).second) names.push_back(name);
         }
         return names;
     });
+}
+
+bool Renderer::ready(const engine::Engine& engine, int index) {
+    const auto& list = engine.sceneList();
+    // A scene with no file of its own (or none at all) has no art to wait for.
+    if (std::none_of(list.begin(), list.end(), [&](const auto& e) { return e.index == index && !e.file.empty(); }))
+        return true;
+    std::vector<std::string> named;
+    {
+        std::lock_guard lock(sceneArt_->mutex);
+        auto it = sceneArt_->byScene.find(index);
+        if (it == sceneArt_->byScene.end()) return false;
+        named = it->second;
+    }
+    return std::all_of(named.begin(), named.end(), [this](const std::string& name) { return textures_.held(name); });
 }
 
 void Renderer::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "backends/sdl/cards.h"
@@ -35,11 +37,17 @@ namespace player {
 // The camera's view mapped onto the renderer's whole output.
 ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer);
 
-// The scenes whose art is kept, each once: `coming` (being loaded or shown),
-// the scenes play leads to from it, then `shown` (still on screen until a
-// load lands). Scenes not in the list are left out.
+// The scenes whose art is kept, two at most: `coming` (being loaded or
+// shown), then `shown` while a load is on its way (it is on screen until the
+// load lands), else the first scene play leads to from `coming`. Scenes not
+// in the list are left out.
 std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine::SceneListEntry>& list, int coming,
                                                          std::optional<int> shown);
+
+// Every string in a scene file that is one of `names` (the catalogue's
+// images, its sounds), each once; a file that cannot be
+// read or does not parse names none (loading it reports the fault).
+std::vector<std::string> namesIn(const std::filesystem::path& sceneFile, const std::unordered_set<std::string>& names);
 
 class Renderer {
 public:
@@ -56,10 +64,13 @@ public:
     void setTarget(SDL_Surface* target);
 
     // Has the art of scenesToKeep read ahead on a worker thread (the scene
-    // files read for the names too), and lets go of the rest once that is
-    // worked out. drawFrame calls it; calling it before the first frame
-    // starts reading the first scene's art early (the rest follows that frame).
+    // files read for the names too), with the cards' and the idle hint's
+    // art, and lets go of the rest once that is worked out. drawFrame calls
+    // it; calling it before the first frame starts reading the first scene's
+    // art early (the rest follows that frame).
     void prepare(engine::Engine& engine);
+    // Every picture scene `index` names is read: its first frame will not wait for one.
+    bool ready(const engine::Engine& engine, int index);
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);
     void drawItem(const DrawItem& item);
@@ -87,8 +98,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     pixman_image_t* canvas_ = nullptr;
-    // Catalogue images a scene file names, by scene index; read off the frame.
-    using SceneArt = std::map<int, std::vector<std::string>>;
+    // Catalogue images a scene file names, by scene index; worked out off the frame.
+    struct SceneArt {
+        std::mutex mutex;
+        std::map<int, std::vector<std::string>> byScene;
+    };
 
     // Shared with the plans on the worker, which may outlive this.
     std::shared_ptr<SceneArt> sceneArt_ = std::make_shared<SceneArt>();
@@ -103,6 +117,7 @@ private:
     bool lastFrameKept_ = false;
     const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
     std::optional<std::pair<int, bool>> preparedFor_;  // the scene, and whether one was shown then
+    std::optional<int> preparedShown_;                 // the scene shown then
 };
 
 }  // namespace player

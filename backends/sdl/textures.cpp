@@ -16,8 +16,9 @@ namespace player {
 
 namespace {
 
-// RGBA from a PNG, for stbi_image_free; null with `error` set on failure.
-unsigned char* loadRgba(const std::filesystem::path& file, int& w, int& h, std::string& error) {
+// A PNG's pixels, for stbi_image_free: RGB when it has no alpha (decoding
+// it into RGBA costs half as much again), else RGBA; null with `error` set on failure.
+unsigned char* loadPixels(const std::filesystem::path& file, int& w, int& h, int& channels, std::string& error) {
     std::string bytes;
     try {
         bytes = engine::readFile(file);
@@ -25,27 +26,29 @@ unsigned char* loadRgba(const std::filesystem::path& file, int& w, int& h, std::
         error = e.reason;
         return nullptr;
     }
-    int channels = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
-                                                &h, &channels, 4);
-    if (!data) error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
-    return data;
+    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int stored = 0;
+    channels = stbi_info_from_memory(data, int(bytes.size()), &w, &h, &stored) && stored == 3 ? 3 : 4;
+    unsigned char* pixels = stbi_load_from_memory(data, int(bytes.size()), &w, &h, &stored, channels);
+    if (!pixels) error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
+    return pixels;
 }
 
 }  // namespace
 
 std::optional<Pixels> readImage(const std::filesystem::path& file, std::string& error) {
-    int w = 0, h = 0;
-    unsigned char* data = loadRgba(file, w, h, error);
+    int w = 0, h = 0, channels = 4;
+    unsigned char* data = loadPixels(file, w, h, channels, error);
     if (!data) return std::nullopt;
-    Pixels p{w, h, std::vector<unsigned char>(data, data + std::size_t(w) * h * 4), true};
-    stbi_image_free(data);
-    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
-        if (p.rgba[i] != 255) {
-            p.opaque = false;
-            break;
-        }
+    Pixels p{w, h, std::vector<unsigned char>(std::size_t(w) * h * 4), true};
+    for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i) {
+        const unsigned char* from = data + i * channels;
+        unsigned char* to = &p.rgba[i * 4];
+        to[0] = from[0], to[1] = from[1], to[2] = from[2];
+        to[3] = channels == 4 ? from[3] : 255;
+        p.opaque = p.opaque && to[3] == 255;
     }
+    stbi_image_free(data);
     return p;
 }
 
@@ -89,17 +92,27 @@ void freeImage(pixman_image_t* image) {
     std::free(bits);
 }
 
-// pixman blends premultiplied colour; an opaque image is a plain copy.
-pixman_image_t* premultipliedImage(const unsigned char* rgba, int w, int h, bool& opaque) {
+// pixman blends premultiplied colour; an opaque image is a plain copy, its
+// channels only moved (a loop the compiler turns into vector shuffles).
+pixman_image_t* premultipliedImage(const unsigned char* pixels, int w, int h, int channels, bool& opaque) {
     std::uint32_t* bits = newPixels(w, h);
     if (!bits) return nullptr;
+    const std::size_t n = std::size_t(w) * h;
     opaque = true;
-    const unsigned char* p = rgba;
-    for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i, p += 4) {
-        unsigned a = p[3];
-        auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-        bits[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
-        opaque = opaque && a == 255;
+    if (channels == 4)
+        for (std::size_t i = 0; i < n && opaque; ++i) opaque = pixels[i * 4 + 3] == 255;
+    if (opaque) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* p = pixels + i * channels;
+            bits[i] = 0xFF000000u | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* p = pixels + i * 4;
+            unsigned a = p[3];
+            auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+            bits[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+        }
     }
     return imageOver(bits, opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h);
 }
@@ -162,7 +175,7 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
     int w = pixels.width, h = pixels.height;
 #ifndef __EMSCRIPTEN__
     if (!renderer_) {
-        e.image = premultipliedImage(pixels.rgba.data(), w, h, e.opaque);
+        e.image = premultipliedImage(pixels.rgba.data(), w, h, 4, e.opaque);
         return e;
     }
 #endif
@@ -186,11 +199,11 @@ Textures::Decoded Textures::decode(const std::string& name) const {
     if (!renderer_) {
         // Painting needs no SDL: the worker finishes the image too, straight
         // from the decoder's pixels (no copy of a big picture in between).
-        int w = 0, h = 0;
-        unsigned char* rgba = loadRgba(artDir_ / (name + ".png"), w, h, d.error);
-        if (!rgba) return d;
-        d.entry.image = premultipliedImage(rgba, w, h, d.entry.opaque);
-        stbi_image_free(rgba);
+        int w = 0, h = 0, channels = 4;
+        unsigned char* pixels = loadPixels(artDir_ / (name + ".png"), w, h, channels, d.error);
+        if (!pixels) return d;
+        d.entry.image = premultipliedImage(pixels, w, h, channels, d.entry.opaque);
+        stbi_image_free(pixels);
         return d;
     }
 #endif
@@ -229,6 +242,11 @@ void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
             release(job.entry);
             lock.lock();
             break;
+        case Job::Kind::Other:
+            lock.unlock();
+            job.piece();
+            lock.lock();
+            break;
         case Job::Kind::Plan: {
             lock.unlock();
             std::vector<std::string> names = job.plan();
@@ -247,10 +265,13 @@ void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
 void Textures::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        changed_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !holding_); });
         if (stopping_) return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
+        // The pictures come first: other work waits while any is queued.
+        auto next = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return j.kind != Job::Kind::Other; });
+        if (next == queue_.end()) next = queue_.begin();
+        Job job = std::move(*next);
+        queue_.erase(next);
         running_ = true;
         run(job, lock);
         running_ = false;
@@ -260,7 +281,36 @@ void Textures::work() {
 
 void Textures::waitIdle() {
     std::unique_lock lock(mutex_);
+    holding_ = false;
+    changed_.notify_all();
     if (worker_.joinable()) changed_.wait(lock, [this] { return queue_.empty() && !running_; });
+}
+
+void Textures::hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+void Textures::resume() {
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+    }
+    changed_.notify_all();
+}
+
+void Textures::later(std::function<void()> piece) {
+    if (!kHasWorker) return piece();
+    std::lock_guard lock(mutex_);
+    Job job{Job::Kind::Other};
+    job.piece = std::move(piece);
+    queue(std::move(job));
+}
+
+bool Textures::held(const std::string& name) {
+    if (byName_.contains(name)) return true;
+    std::lock_guard lock(mutex_);
+    return decoded_.contains(name);
 }
 
 void Textures::queue(Job job) {

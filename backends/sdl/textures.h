@@ -89,8 +89,18 @@ public:
     void plan(Plan wanted);
     // Takes up a finished plan: what it does not want is let go. Cheap; once a frame.
     void settle();
-    // Waits until the work ahead is done.
+    // The frame's own time: the worker starts no piece of the work ahead (one
+    // under way goes on) until resume(), so that it never takes the frame's
+    // core. A window holds it while it draws and resumes it as it waits for
+    // the next frame.
+    void hold();
+    void resume();
+    // Other work ahead on the same worker, once no picture is waiting (a sound clip decoded).
+    void later(std::function<void()> piece);
+    // Waits until the work ahead is done (resuming the worker).
     void waitIdle();
+    // The image is read (or was found broken): drawing it waits for nothing.
+    bool held(const std::string& name);
     std::size_t loaded() const { return byName_.size(); }
 
 private:
@@ -111,13 +121,14 @@ private:
     };
     // One piece of the work ahead.
     struct Job {
-        enum class Kind { Read, Mirror, LetGo, Plan } kind;
+        enum class Kind { Read, Mirror, LetGo, Plan, Other } kind;
         std::string name;
         int mirror = 0;                    // Mirror: which (see Entry::mirrors)
         pixman_image_t* source = nullptr;  // Mirror: the image copied
         Entry entry;                       // LetGo
         Textures::Plan plan;
         bool readAtOnce = false;  // Plan: nothing was held to let go first
+        std::function<void()> piece;  // Other
     };
     Entry& entry(std::string_view name);
     Decoded decode(const std::string& name) const;
@@ -147,6 +158,7 @@ private:
     std::unordered_map<std::string, pixman_image_t*> mirrorsMade_;  // name + '/' + which
     std::optional<std::vector<std::string>> planned_;               // a finished plan's images
     bool running_ = false;  // the worker is on a job
+    bool holding_ = false;  // the frame is being drawn: no new job
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -26,7 +26,8 @@ std::shared_ptr<const SoundClip> SoundPlayer::clip(const SoundInfo& info) {
     auto [it, fresh] = clips_.try_emplace(info.file);
     if (fresh) {
         try {
-            it->second = std::make_shared<const SoundClip>(decodeClip(audioDir_ / info.file));
+            const std::filesystem::path file = audioDir_ / info.file;
+            it->second = source_ ? source_(file) : std::make_shared<const SoundClip>(decodeClip(file));
         } catch (const SoundClipError& e) {
             if (report_) report_(std::string("sound ") + e.what() + "; played as silence");
         }

@@ -12,8 +12,8 @@
 //     the scene is heard whole, even when its play and the scene change
 //     came in one frame; one kept across loads (the music) goes on;
 //   - the categories switched off with engine.sounds().setOn() play silent.
-// Each clip is decoded on its first play; one that cannot be read is
-// reported once and is silence.
+// Each clip is decoded on its first play (or comes from a ClipSource); one
+// that cannot be read is reported once and is silence.
 //
 //   engine::Mixer mixer;
 //   engine::SoundPlayer sound(engine, mixer, report);
@@ -45,6 +45,10 @@ public:
 
     void update();
     void setPaused(bool on);
+    // Where clips come from instead of decodeClip on first play (a window's
+    // are decoded ahead, off the frame). It throws SoundClipError as decodeClip does.
+    using ClipSource = std::function<std::shared_ptr<const SoundClip>(const std::filesystem::path& file)>;
+    void setClipSource(ClipSource source) { source_ = std::move(source); }
     bool paused() const { return paused_; }
     // Clips held by sources now (tests, the benchmark).
     std::size_t channels() const { return bound_.size(); }
@@ -76,6 +80,7 @@ private:
     Mixer* mixer_;
     Reporter report_;
     std::filesystem::path audioDir_;
+    ClipSource source_;
     bool paused_ = false;
     std::shared_ptr<Queue> queue_;
     std::unordered_map<std::uint64_t, Binding> bound_;  // by source serial

@@ -473,11 +473,18 @@ TEST_P(SoftwarePixels, ReadAheadThenLetGo) {
     EXPECT_EQ(renderer_.textures().loaded(), 1u);
     renderer_.drawItem(item("halves", {{0, 0}, {32, 16}}));
     EXPECT_EQ(rgb(2, 8), 0xFF0000u);
+    // Held while a frame is drawn, the worker begins nothing.
+    renderer_.textures().hold();
+    renderer_.textures().prefetch({"white"});
+    EXPECT_FALSE(renderer_.textures().held("white"));
+    renderer_.textures().resume();
+    renderer_.textures().waitIdle();
+    EXPECT_TRUE(renderer_.textures().held("white"));
 }
 
-// Whose art the window keeps, over the game's own scene list: the scene
-// coming, where play leads from it, and the one still shown.
-TEST(ReadAhead, KeepsTheSceneComingWhereItLeadsAndTheOneShown) {
+// Whose art the window keeps, over the game's own scene list, two scenes at
+// most: the scene coming, and the one still shown or else where play goes first.
+TEST(ReadAhead, KeepsTheSceneComingAndTheOneShownOrWherePlayGoes) {
     const std::vector<engine::SceneListEntry> list = engine::loadSceneList(JF_SOURCE_ASSETS);
     struct Case {
         const char* what;
@@ -488,9 +495,9 @@ TEST(ReadAhead, KeepsTheSceneComingWhereItLeadsAndTheOneShown) {
     const Case cases[] = {
         {"the first frame", 0, std::nullopt, {0, 11}},
         {"a stage", 4, 4, {4, 5}},
-        {"a stage's next one loading", 5, 4, {5, 6, 4}},
-        {"the closing scene: home or replay", 10, 10, {10, 11, 1}},
-        {"replay loading", 1, 10, {1, 2, 10}},
+        {"a stage's next one loading", 5, 4, {5, 4}},
+        {"the closing scene: home first", 10, 10, {10, 11}},
+        {"replay loading", 1, 10, {1, 10}},
         {"the menu", 11, 11, {11, 1}},
         {"a scene that is not listed", 42, 4, {}},
     };

@@ -8,6 +8,7 @@ import struct
 import sys
 import tempfile
 import unittest
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -126,6 +127,53 @@ class Rasterise(Folder):
         self.assertEqual(run(build_art.main, ["x", str(self.art), str(out)]), (0, ""))
         self.assertFalse((out / "two.png").exists())
         self.assertNotIn("two", json.loads((out / "catalogue.json").read_text())["images"])
+
+
+def write_png(path, width, rows, colour):
+    """A PNG whose rows are filtered with types 0 to 4 in turn, as an encoder may mix them."""
+    bpp = {2: 3, 6: 4}[colour]
+    data, prior = b"", bytes(width * bpp)
+    for y, row in enumerate(rows):
+        kind = y % 5
+        out = bytearray()
+        for x, v in enumerate(row):
+            a = row[x - bpp] if x >= bpp else 0
+            b, c = prior[x], prior[x - bpp] if x >= bpp else 0
+            pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+            paeth = a if pa <= pb and pa <= pc else b if pb <= pc else c
+            out.append((v - [0, a, b, (a + b) // 2, paeth][kind]) & 255)
+        data += bytes([kind]) + bytes(out)
+        prior = row
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", width, len(rows), 8, colour, 0, 0, 0)
+    path.write_bytes(build_art.PNG_SIGNATURE + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(data))
+                     + chunk(b"IEND", b""))
+
+
+class Pack(Folder):
+    def test_every_filter_is_undone_and_the_rows_are_written_unfiltered(self):
+        for colour, bpp in ((2, 3), (6, 4)):
+            width = 7
+            rows = [bytes((x * 37 + y * 101 + (x * y) % 13) & 255 for x in range(width * bpp)) for y in range(10)]
+            png = self.dir / f"colour{colour}.png"
+            write_png(png, width, rows, colour)
+            self.assertEqual(run(build_art.main, ["x", "--pack", str(png)]), (0, ""))
+            chunks = dict(build_art.png_chunks(png.read_bytes()))
+            raw = zlib.decompress(chunks[b"IDAT"])
+            stride = width * bpp + 1
+            self.assertEqual([raw[y * stride] for y in range(len(rows))], [0] * len(rows))
+            self.assertEqual([raw[y * stride + 1 : (y + 1) * stride] for y in range(len(rows))], rows)
+
+    def test_a_broken_png_is_named(self):
+        png = self.dir / "broken.png"
+        write_png(png, 2, [bytes(8)] * 3, 6)
+        png.write_bytes(png.read_bytes().replace(b"IDAT", b"IDAT\xff\xff", 1))
+        code, err = run(build_art.main, ["x", "--pack", str(png)])
+        self.assertEqual(code, 1)
+        self.assertIn(str(png), err)
 
 
 class Palette(Folder):
