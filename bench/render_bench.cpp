@@ -94,10 +94,13 @@ public:
         for (engine::Object* o : scene.objects()) {
             if (!o->activeInHierarchy()) continue;
             const engine::Sprite* sprite = o->sprite();
-            if (sprite && sprite->colour().a > 0)
+            if (sprite && sprite->drawnAlpha() > 0) {
+                engine::Colour colour = sprite->colour();
+                colour.a = sprite->drawnAlpha();
                 sprites.push_back({double(sprite->order()), o->serial(), 0,
                                    quad(*o, sprite->image().name, sprite->size(), sprite->image().pivot, sprite->flipX(),
-                                        sprite->colour())});
+                                        colour)});
+            }
             if (const engine::Particles* p = o->particles()) {
                 const engine::ImageInfo* img = engine.catalogue().image(p->def().image);
                 float aspect = img && img->size.x > 0 ? img->size.y / img->size.x : 1;
@@ -209,6 +212,8 @@ std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::
     app::Autoplay autoplay(engine, 2);
     player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight, kWindowFormat);
     player::Renderer renderer(target.surface(), engine.config().assetsDir / "art", nullptr);
+    // As the window does: a scene comes once its art is read.
+    engine.setLoadGate([&](int index) { return !engine.hasScene() || renderer.ready(engine, index); });
     if (list) *list << "art " << (engine.config().assetsDir / "art").string() << "\ntarget " << engine::kNativeWidth
                     << ' ' << engine::kNativeHeight << '\n';
     std::optional<FrameWriter> writer;
@@ -224,9 +229,13 @@ std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::
         f.update = msSince(t0);
         if (!engine.hasScene()) continue;
         if (lastScene == app::Autoplay::kClosingScene && engine.scene().index() != app::Autoplay::kClosingScene) break;
+        // As in the window: the read-ahead waits while the frame is drawn and
+        // works in the time before the next (here it is let finish what is queued).
+        renderer.textures().hold();
         t0 = Clock::now();
         renderer.drawFrame(engine);
         f.render = msSince(t0);
+        renderer.textures().waitIdle();
         f.scene = engine.scene().index();
         f.card = engine.overlays().blocking();
         f.change = f.scene != lastScene || changed;
