@@ -17,12 +17,13 @@ jobs=$JF_JOBS
 bash tools/install-deps.sh --web
 
 echo "== build and test =="
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJF_WERROR=ON
+# Named, not left to the cache: tools/play.sh configures this folder without tests or benchmarks.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJF_WERROR=ON -DJF_TESTS=ON -DJF_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizers =="
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJF_SANITIZE=ON -DJF_BENCH=OFF -DJF_WERROR=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJF_SANITIZE=ON -DJF_TESTS=ON -DJF_BENCH=OFF -DJF_WERROR=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
