@@ -28,7 +28,7 @@ constexpr float kAnswerY = -0.9f;
 constexpr Vec2 kAnswerSize{1.33f, 1.14f};
 constexpr float kDigitRaise = 0.05f;        // the digits sit on the button's face, above its edge
 constexpr Vec2 kCloseAt{3.31f, 1.78f};
-constexpr Vec2 kCloseSize{1.6f, 1.6f};     // over twice its art: a child's finger finds it
+constexpr Vec2 kCloseSize{2, 2};           // three times its art: a child's finger finds it
 constexpr double kPopIn = 0.25;
 constexpr float kPopFrom = 0.8f;
 

@@ -134,22 +134,29 @@ TEST(ChildPlayer, KeepsTryingAMissedTargetAndIsStuckOnlyAfterTwentyMissesInARow)
     EXPECT_GT(s.since(), app::Autoplay::kChildMaxMisses * app::ChildHand::kMinPause) << "it paused between tries";
 }
 
-// A grown-up's question whose right number lies all around its close button:
-// the child taps beside the close button again and again, and never answers.
+// A grown-up's question whose right number lies all around its close button,
+// and a hand that slips far: the child taps beside the close button again and
+// again, and never answers.
 TEST(ChildPlayer, NeverPassesTheGrownUpCheck) {
     headless::HarnessConfig checked = stagetest::withGame();
     checked.settingOverrides.clear();  // the shipped settings: the check is on
     Stage s(1, checked);
     s.h.engine().startEmptyScene(6, "Nothing");
-    app::Autoplay child(s.h.engine(), 1, app::ChildHand(s.h.engine().config().seed));
+    constexpr double kFarScatter = 1;
+    app::Autoplay child(s.h.engine(), 1, app::ChildHand(s.h.engine().config().seed, kFarScatter));
     int passed = 0, asked = 0;
     for (; asked < 30 && !child.stuck(); ++asked) {
         game::askGrownUp(s.h.engine(), "https://example.com", [&] { ++passed; });
         engine::Scene& scene = s.h.scene();
         ASSERT_TRUE(game::grownUpAsking(scene));
-        // The close button is drawn after the answers, so it keeps its own middle.
+        // The close button is drawn after the answers, so it keeps its own middle; the right
+        // number reaches twice as far.
+        engine::Object& close = scene.find(game::kGrownUpClose);
         for (engine::Object* o : scene.objects())
-            if (game::isRightAnswer(*o)) o->setPosition(scene.find(game::kGrownUpClose).position());
+            if (game::isRightAnswer(*o)) {
+                o->setPosition(close.position());
+                o->collider()->setSize(close.collider()->size() * 2);
+            }
         for (int f = 0; f < 60 * 60 && game::grownUpAsking(scene) && !child.stuck(); ++f) {
             child.beforeStep();
             s.h.step();

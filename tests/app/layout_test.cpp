@@ -2,10 +2,11 @@
 // it is listed), played by the autoplay player to its end: nothing the player
 // can tap or drag, and no hint, reaches under the top banner; whatever a child
 // must reach (what can be pressed, the zone a drag goes to) lies wholly on
-// screen; a held object is drawn above any dialogue bubble; whatever is parked
-// outside the view when the scene starts or ends is wholly outside it; and a
-// thing shown in two guises (the fruit fallen into the tank and the same fruit
-// floating in rows) is never drawn twice over.
+// screen, and its collider within the backdrops that cover the view; a held
+// object is drawn above any dialogue bubble; whatever is parked outside the
+// view when the scene starts or ends is wholly outside it; and a thing shown
+// in two guises (the fruit fallen into the tank and the same fruit floating in
+// rows) is never drawn twice over.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -70,12 +71,20 @@ std::vector<std::string> underTheBanner(engine::Engine& e) {
     return out;
 }
 
+// The grown-up check's and the parents' corner's backdrops cover the view and
+// this much more each way.
+constexpr float kBackdropReach = 0.5f;
+
 // What a child must see to reach it, not wholly on screen: the drawn art of
 // what can be pressed, and of the drop zone where what can be dragged goes.
 // (A collider or a zone may reach past the edge where it is larger than its
-// art, so that a small finger finds it; what is drawn may not.)
+// art, so that a small finger finds it; what is drawn may not. Nor may a
+// collider reach beyond the backdrops, where a press or the keyboard would
+// find it behind them.)
 std::vector<std::string> outOfReach(engine::Engine& e) {
     engine::Rect view = e.camera().view();
+    const engine::Rect backdrop{view.min - engine::Vec2{kBackdropReach, kBackdropReach},
+                                view.max + engine::Vec2{kBackdropReach, kBackdropReach}};
     std::vector<std::string> out;
     auto check = [&](const engine::Object& o, const std::string& what) {
         if (drawn(o) && !within(o.sprite()->bounds(), view))
@@ -87,6 +96,9 @@ std::vector<std::string> outOfReach(engine::Engine& e) {
         const bool drag = o->getComponent<game::DragController>() != nullptr;
         if (!drag && !(o->button() && o->button()->enabled())) continue;
         check(*o, o->name() + ", which can be pressed,");
+        if (!within(c->worldBounds(), backdrop))
+            out.push_back(o->name() + "'s collider reaches " + where(c->worldBounds()) +
+                          ", beyond the backdrops that cover the view");
         if (!drag) continue;
         std::optional<std::string> zone = game::DragController::zoneFor(*o);
         if (engine::Object* z = zone ? e.scene().tryFind(*zone) : nullptr) check(*z, *zone + ", where " + o->name() + " goes,");
