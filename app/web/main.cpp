@@ -6,7 +6,8 @@
 // that folder to be read before it starts; a hidden tab pauses the clock and
 // the sound at once (a hidden tab gets no frames to notice it in). Focus lost
 // to another window pauses as on the desktop: SDL reports the page's blur and
-// focus as the window's focus.
+// focus as the window's focus. Pictures are decoded by the browser, away from
+// the frame, and a scene loads once its art is in.
 #include <emscripten.h>
 
 #include <filesystem>
@@ -21,18 +22,26 @@
 #include "app/window.h"
 #include "backends/sdl/platform.h"
 #include "backends/sdl/player.h"
+#include "backends/sdl/renderer.h"
 #include "backends/web/browser.h"
+#include "backends/web/images.h"
+#include "backends/web/sounds.h"
+#include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 
 namespace {
 
+web::BrowserImages browserImages;
+web::BrowserSounds browserSounds;
 std::unique_ptr<player::Player> gamePlayer;
 app::Session* session = nullptr;  // the game the player plays
 bool storeRead = false;
 bool firstFrame = true;
 int shownScene = -1;    // the scene whose first frame the page has been told of
 int awaitedScene = -1;  // the scene whose load waits for packs
+bool packWritten = false;  // since the last frame: what to read ahead may be there now
+bool audioPrepared = false;
 
 bool running() { return gamePlayer && gamePlayer->ready(); }
 
@@ -50,11 +59,14 @@ bool start() {
         // As --set grownUpCheck=false: the autoplay player can rate, a test can open the parents' corner.
         if (web::queryNumber("grownUpCheck", 1) == 0) options.settings["grownUpCheck"] = "false";
     }
-    gamePlayer = std::make_unique<player::Player>(app::identity(), [options](player::SdlPlatform& platform) {
-        std::unique_ptr<player::Game> made = app::windowGame(options)(platform);
-        session = static_cast<app::Session*>(made.get());
-        return made;
-    });
+    gamePlayer = std::make_unique<player::Player>(
+        app::identity(),
+        [options](player::SdlPlatform& platform) {
+            std::unique_ptr<player::Game> made = app::windowGame(options)(platform);
+            session = static_cast<app::Session*>(made.get());
+            return made;
+        },
+        player::Decoders{.images = &browserImages, .sounds = &browserSounds});
     if (!gamePlayer->ready()) return false;
     engine::Engine& e = gamePlayer->engine();
     e.store().deferWrites([] {
@@ -63,17 +75,23 @@ bool start() {
     });
     // Later scenes' art arrives in packs while the first scenes play. A scene whose packs are not
     // all here yet waits for them, and the page is told once per wait which ones it waits for.
+    // Then it waits until its pictures and clips are decoded and in, which play ahead of it has
+    // mostly seen to: its first frame decodes none.
     e.setLoadGate([dir = options.assetsDir](int index) {
         const std::vector<int> missing = app::missingPacks(dir, index);
-        if (missing.empty()) {
-            awaitedScene = -1;
-            return true;
+        if (!missing.empty()) {
+            if (index != awaitedScene) web::awaitPacks(missing);
+            awaitedScene = index;
+            return false;
         }
-        if (index != awaitedScene) web::awaitPacks(missing);
-        awaitedScene = index;
-        return false;
+        awaitedScene = -1;
+        bool art = gamePlayer->renderer().artReady(gamePlayer->engine(), index);
+        return gamePlayer->sound().ready(index) && art;
     });
-    if (web::testMode()) e.events().listen([](const engine::Event& ev) { web::publishEvent(ev.toJsonLine()); });
+    // Every trace event, or with &trace=TYPE those of one type only: a measurement then pays for
+    // no trace it does not read.
+    if (web::testMode())
+        e.events().listen([](const engine::Event& ev) { web::publishEvent(ev.toJsonLine()); }, web::queryWord("trace"));
     web::watchTab([](bool hidden) { gamePlayer->setAway(hidden); });
     return true;
 }
@@ -85,18 +103,34 @@ void frame() {
         return;
     }
     gamePlayer->frame();
-    if (firstFrame) {
+    engine::Engine& e = gamePlayer->engine();
+    // While the first scene's art and clips are decoded, the frames have time for the audio
+    // context; the sound device opens on it after the first frame.
+    if (!audioPrepared && !e.hasScene()) {
+        audioPrepared = true;
+        web::prepareAudio();
+    }
+    // The page's spinner stays until the first scene is drawn, or the page shows why it is not.
+    if (firstFrame && (e.hasScene() || awaitedScene >= 0)) {
         firstFrame = false;
         web::firstFrameShown();
     }
-    engine::Engine& e = gamePlayer->engine();
     if (e.hasScene() && e.scene().index() != shownScene) {
         shownScene = e.scene().index();
         web::sceneShown(shownScene, app::packsAhead(e.config().assetsDir, e.sceneList(), shownScene));
     }
+    // The art and clips of the scenes ahead are read ahead once their packs are here.
+    if (packWritten) {
+        packWritten = false;
+        gamePlayer->renderer().replan();
+        gamePlayer->sound().replan();
+    }
 }
 
 }  // namespace
+
+// The page has written a pack's files into the assets folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void jf_pack_written() { packWritten = true; }
 
 // Test mode: where the named object is drawn, in canvas pixels ({"x":..,"y":..}),
 // or "null" when the scene has no such sprite. The end-to-end test aims its pointer with it.
@@ -127,6 +161,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* jf_test_clock() {
     engine::Engine& e = gamePlayer->engine();
     answer = "{\"paused\":" + std::to_string(e.paused() ? 1 : 0) + ",\"frame\":" + std::to_string(e.frame()) + "}";
     return answer.c_str();
+}
+
+// Test mode: the most bytes of pictures one frame has put into textures (decoded then or ahead).
+extern "C" EMSCRIPTEN_KEEPALIVE double jf_test_art_bytes() {
+    return running() && web::testMode() ? double(gamePlayer->renderer().textures().mostTakenInAFrame()) : -1;
 }
 
 // Test mode: the game so far as a QA script (seed, settings, the store it started from, the

@@ -27,6 +27,8 @@ struct Fill {
 };
 
 std::vector<Fill> cardFills(const engine::Overlays& overlays, double now, int width, int height);
+// Every art image the cards may draw, so they can be read before a card comes up.
+std::vector<std::string> cardImages();
 
 // Every art image the cards draw, so that they are read before a card comes up.
 std::vector<std::string> cardImages();

@@ -66,7 +66,8 @@ void decodeSoundsAhead(engine::Engine& engine, Textures& worker, const std::shar
     std::vector<std::string> order;
     for (const engine::SceneListEntry& e : engine.sceneList())
         if (e.index == engine.pendingLoad() && !e.file.empty())
-            order = namesIn(engine.config().assetsDir / "scenes" / e.file, names);
+            order = engine::namesInScene(engine.config().assetsDir / "scenes" / e.file,
+                                          [&](const std::string& s) { return names.contains(s); });
     for (const auto& [name, info] : engine.catalogue().sounds()) order.push_back(name);
     std::unordered_set<std::string> queued;
     for (const std::string& name : order) {
@@ -131,7 +132,8 @@ struct Player::Impl {
     }
 };
 
-Player::Player(const Identity& identity, const StartGame& start) : impl_(std::make_unique<Impl>(identity)) {
+Player::Player(const Identity& identity, const StartGame& start, Decoders decoders)
+    : impl_(std::make_unique<Impl>(identity)) {
     Impl& m = *impl_;
 #ifdef __GLIBC__
     // Pictures come and go with their scenes. Left to itself glibc serves big
@@ -193,7 +195,7 @@ Player::Player(const Identity& identity, const StartGame& start) : impl_(std::ma
         return;
     }
     if (m.sdlRenderer) {
-        m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn);
+        m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn, 0, decoders.images);
         m.renderer->prepare(engine);
         if (Textures::kHasWorker) decodeSoundsAhead(engine, m.renderer->textures(), clips);
     }
@@ -210,7 +212,7 @@ Player::Player(const Identity& identity, const StartGame& start) : impl_(std::ma
     // The device opens after the first frame is shown; sounds asked for until then wait for it.
     m.mixer = std::make_unique<engine::Mixer>();
     m.device = std::make_unique<SoundDevice>(*m.mixer, warn);
-    m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warn);
+    m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warn, decoders.sounds);
     if (Textures::kHasWorker) m.sound->setClipSource([clips](const std::filesystem::path& file) { return clips->take(file); });
     m.input = std::make_unique<InputBridge>(engine);
     m.life = std::make_unique<Lifecycle>(engine, *m.sound, m.clock);
@@ -226,6 +228,10 @@ Player::~Player() = default;
 bool Player::ready() const { return impl_->session != nullptr; }
 
 engine::Engine& Player::engine() { return impl_->session->engine(); }
+
+Renderer& Player::renderer() { return *impl_->renderer; }
+
+engine::SoundPlayer& Player::sound() { return *impl_->sound; }
 
 bool Player::frame() {
     Impl& m = *impl_;
@@ -264,6 +270,8 @@ bool Player::frame() {
     // The sound device opens once the first frame is up (opening it takes a
     // good part of the start-up); what was asked for until then plays now.
     bool sounding = m.device->tried();
+    // Where a decoder is lent, clips are decoded ahead, sound device or not.
+    m.sound->readAhead();
     if (!sounding && engine.hasScene()) {
         m.device->open();
         m.sound->update();

@@ -17,10 +17,23 @@
 #include "backends/sdl/platform.h"
 
 namespace engine {
+class ClipDecoder;
 class Engine;
+class SoundPlayer;
 }
 
 namespace player {
+
+class ImageDecoder;
+class Renderer;
+
+// What a platform with no thread to spare lends the player so that decoding
+// stays off the frame (the browser's own decoders, backends/web). None: the
+// desktop's worker thread reads ahead.
+struct Decoders {
+    ImageDecoder* images = nullptr;
+    engine::ClipDecoder* sounds = nullptr;
+};
 
 // What a window plays: an engine with its scene requested, stepped one fixed frame at a time.
 class Game {
@@ -37,7 +50,7 @@ class Player {
 public:
     // Opens the window, the renderer and the audio device and starts the
     // game; ready() is false (with one line printed) when there is no display.
-    Player(const Identity& identity, const StartGame& start);
+    Player(const Identity& identity, const StartGame& start, Decoders decoders = {});
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -52,8 +65,10 @@ public:
     // Every pass takes exactly one fixed step and waits for nothing: the game
     // plays as fast as it draws (a benchmark plays it through this way).
     void setFastForward(bool on);
-    // The running game (only when ready()).
+    // The running game and what draws it (only when ready()).
     engine::Engine& engine();
+    Renderer& renderer();
+    engine::SoundPlayer& sound();
 
 private:
     struct Impl;

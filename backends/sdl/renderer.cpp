@@ -4,8 +4,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
 #include <SDL.h>
 // The browser draws through WebGL; painting into a surface is the desktop's way.
 #ifndef __EMSCRIPTEN__
@@ -15,6 +13,7 @@
 #include "backends/sdl/cards.h"
 #include "engine/core/engine.h"
 #include "engine/data/files.h"
+#include "engine/data/read_ahead.h"
 #include "engine/media/overlay.h"
 
 namespace player {
@@ -22,6 +21,13 @@ namespace player {
 namespace {
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+#ifdef __EMSCRIPTEN__
+// Every texture in the browser is RGBA, so that one shader program draws them all.
+constexpr Uint32 kLastFrameFormat = SDL_PIXELFORMAT_RGBA32;
+#else
+constexpr Uint32 kLastFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+#endif
 
 // The ink of the cards, behind everything until the scene's art covers it.
 constexpr Uint8 kInk[3] = {0x3B, 0x2A, 0x4A};
@@ -57,8 +63,8 @@ ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer) {
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Textures::Reporter report,
-                   std::uint32_t targetFormat)
-    : renderer_(renderer), textures_(renderer, std::move(artDir), std::move(report), targetFormat) {}
+                   std::uint32_t targetFormat, ImageDecoder* decoder)
+    : renderer_(renderer), textures_(renderer, std::move(artDir), std::move(report), targetFormat, decoder) {}
 
 Renderer::Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::Reporter report)
     : textures_(nullptr, std::move(artDir), std::move(report)) {
@@ -103,7 +109,9 @@ void Renderer::drawFrame(engine::Engine& engine) {
         keepLastFrame(w, h);
         sceneShownAt_ = engine.runTime();
     }
+    textures_.settle();
     prepare(engine);
+    if (!engine.hasScene()) warmUp();
     if (engine.hasScene()) {
         drawnScene_ = &engine.scene();
         list = buildDrawList(engine.scene(), engine.catalogue(), map);
@@ -167,7 +175,7 @@ void Renderer::keepLastFrame(int width, int height) {
         }
     }
     if (!lastFrameTexture_)
-        lastFrameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        lastFrameTexture_ = SDL_CreateTexture(renderer_, kLastFrameFormat, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!lastFrameTexture_ || SDL_SetRenderTarget(renderer_, lastFrameTexture_) != 0) return;
     clear(kInk[0], kInk[1], kInk[2]);
     drawList(lastList_);
@@ -193,6 +201,28 @@ void Renderer::drawLastFrame(double alpha) {
     SDL_RenderCopy(renderer_, lastFrameTexture_, nullptr, nullptr);
 }
 
+void Renderer::warmUp() {
+#ifdef __EMSCRIPTEN__
+    // WebGL links a shader program at its first draw, a stall in that frame:
+    // the ones the game draws with (pictures, colour boxes) are linked now,
+    // before the first scene, with nothing to show for it.
+    if (warm_) return;
+    warm_ = true;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!t) return;
+    const Uint32 clear = 0;
+    SDL_UpdateTexture(t, nullptr, &clear, 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Rect dot{0, 0, 1, 1};
+    SDL_RenderCopy(renderer_, t, nullptr, &dot);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &dot);
+    SDL_RenderFlush(renderer_);
+    SDL_DestroyTexture(t);
+#endif
+}
+
 void Renderer::drawHand(const engine::GuideHand& hand, engine::Engine& engine, const ScreenMapping& map) {
     const engine::ImageInfo* image = engine.catalogue().image(engine::Guide::kImage);
     if (!image) return;
@@ -207,60 +237,13 @@ void Renderer::drawHand(const engine::GuideHand& hand, engine::Engine& engine, c
     drawItem(item);
 }
 
-std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine::SceneListEntry>& list, int coming,
-                                                         std::optional<int> shown) {
-    auto entry = [&](int i) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const engine::SceneListEntry& e) { return e.index == i; });
-        return it == list.end() ? nullptr : &*it;
-    };
-    std::vector<const engine::SceneListEntry*> out;
-    const engine::SceneListEntry* first = entry(coming);
-    if (!first) return out;
-    out.push_back(first);
-    // Two scenes at most: while a load is on its way the one still shown, else where play goes first.
-    const engine::SceneListEntry* second =
-        shown && *shown != coming ? entry(*shown) : first->leadsTo.empty() ? nullptr : entry(first->leadsTo.front());
-    if (second && second != first) out.push_back(second);
-    return out;
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& file, const std::unordered_set<std::string>& names) {
-    std::string text;
-    try {
-        text = engine::readFile(file);
-    } catch (const engine::FileError&) {
-    }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    std::vector<const nlohmann::json*> open{&doc};
-    std::unordered_set<std::string> seen;
-    std::vector<std::string> out;
-    while (!open.empty()) {
-        const nlohmann::json* j = open.back();
-        open.pop_back();
-        if (j->is_string()) {
-            const std::string& s = j->get_ref<const std::string&>();
-            if (names.contains(s) && seen.insert(s).second) out.push_back(s);
-        } else if (j->is_structured()) {
-            for (const nlohmann::json& child : *j) open.push_back(&child);
-        }
-    }
-    return out;
-}
-
-
 void Renderer::prepare(engine::Engine& engine) {
-    textures_.settle();
-    std::optional<int> index = engine.pendingLoad();
-    if (!index && engine.hasScene()) index = engine.scene().index();
-    if (!index) return;
-    std::pair<int, bool> preparing{*index, engine.hasScene()};
-    std::optional<int> shown;
-    if (engine.hasScene()) shown = engine.scene().index();
-    if (preparing == preparedFor_ && shown == preparedShown_) return;
-    preparedFor_ = preparing;
-    preparedShown_ = shown;
+    std::optional<engine::Preparing> now = engine::preparing(engine);
+    if (!now || now == preparedFor_) return;
+    preparedFor_ = now;
     // A scene that is not listed does not load: what is shown stays, and so does its art.
-    std::vector<const engine::SceneListEntry*> scenes = scenesToKeep(engine.sceneList(), *index, shown);
+    std::vector<const engine::SceneListEntry*> scenes =
+        engine::scenesToKeep(engine.sceneList(), now->coming, now->shown);
     if (scenes.empty()) return;
     // Before the first frame only the first scene's art is read: the rest would slow the start.
     if (!engine.hasScene()) scenes = {scenes.front()};
@@ -270,13 +253,15 @@ void Renderer::prepare(engine::Engine& engine) {
     // The plan may run after this engine is gone: it takes what it needs along.
     std::unordered_set<std::string> images;
     for (const auto& [name, info] : engine.catalogue().images()) images.insert(name);
-    // What any scene may show over itself: the platform's cards and the idle hint's hand.
+    // Once the game is up, the cards' and the idle hint's art is kept too:
+    // they come over any scene, unannounced.
     std::vector<std::string> always;
-    if (engine.hasScene())
-        for (const std::string& name : cardImages())
-            if (images.contains(name)) always.push_back(name);
-    if (engine.hasScene() && images.contains(engine::Guide::kImage)) always.push_back(engine::Guide::kImage);
-    textures_.plan([files, always, images = std::move(images), art = sceneArt_] {
+    if (engine.hasScene()) {
+        always = cardImages();
+        always.push_back(engine::Guide::kImage);
+        std::erase_if(always, [&](const std::string& name) { return !images.contains(name); });
+    }
+    textures_.plan([files, images = std::move(images), always = std::move(always), art = sceneArt_] {
         std::vector<std::string> names;
         std::unordered_set<std::string> wanted;
         for (const auto& [index, file] : files) {
@@ -287,7 +272,7 @@ void Renderer::prepare(engine::Engine& engine) {
                 if (auto it = art->byScene.find(index); it != art->byScene.end()) named = it->second, known = true;
             }
             if (!known) {
-                named = namesIn(file, images);
+                named = engine::namesInScene(file, [&](const std::string& s) { return images.contains(s); });
                 std::lock_guard lock(art->mutex);
                 art->byScene[index] = named;
             }
@@ -298,15 +283,19 @@ void Renderer::prepare(engine::Engine& engine) {
                 for (const std::string& name : always)
                     if (wanted.insert(name).second) names.push_back(name);
         }
+        for (const std::string& name : always)
+            if (wanted.insert(name).second) names.push_back(name);
         return names;
     });
 }
 
-bool Renderer::ready(const engine::Engine& engine, int index) {
+bool Renderer::ready(engine::Engine& engine, int index) {
     const auto& list = engine.sceneList();
     // A scene with no file of its own (or none at all) has no art to wait for.
     if (std::none_of(list.begin(), list.end(), [&](const auto& e) { return e.index == index && !e.file.empty(); }))
         return true;
+    const bool decoder = !textures_.worksOffThread();
+    if (decoder) prepare(engine);
     std::vector<std::string> named;
     {
         std::lock_guard lock(sceneArt_->mutex);
@@ -314,8 +303,12 @@ bool Renderer::ready(const engine::Engine& engine, int index) {
         if (it == sceneArt_->byScene.end()) return false;
         named = it->second;
     }
-    return std::all_of(named.begin(), named.end(), [this](const std::string& name) { return textures_.held(name); });
+    // Asked once its files are all there: what is still missing never comes.
+    if (decoder) textures_.require(named);
+    return textures_.ready(named);
 }
+
+void Renderer::replan() { preparedFor_.reset(); }
 
 void Renderer::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 #ifndef __EMSCRIPTEN__

@@ -21,6 +21,7 @@
 #include "backends/sdl/cards.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/textures.h"
+#include "engine/data/read_ahead.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -37,23 +38,12 @@ namespace player {
 // The camera's view mapped onto the renderer's whole output.
 ScreenMapping mappingFor(engine::Engine& engine, SDL_Renderer* renderer);
 
-// The scenes whose art is kept, two at most: `coming` (being loaded or
-// shown), then `shown` while a load is on its way (it is on screen until the
-// load lands), else the first scene play leads to from `coming`. Scenes not
-// in the list are left out.
-std::vector<const engine::SceneListEntry*> scenesToKeep(const std::vector<engine::SceneListEntry>& list, int coming,
-                                                         std::optional<int> shown);
-
-// Every string in a scene file that is one of `names` (the catalogue's
-// images, its sounds), each once; a file that cannot be
-// read or does not parse names none (loading it reports the fault).
-std::vector<std::string> namesIn(const std::filesystem::path& sceneFile, const std::unordered_set<std::string>& names);
-
 class Renderer {
 public:
-    // targetFormat: the pixel format drawn into (see Textures).
+    // targetFormat: the pixel format drawn into; decoder: where images are
+    // decoded when there is no worker thread (see Textures).
     Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Textures::Reporter report,
-             std::uint32_t targetFormat = 0);
+             std::uint32_t targetFormat = 0, ImageDecoder* decoder = nullptr);
     // Draws into `target`, an XRGB8888 or ARGB8888 surface (canPaint).
     Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::Reporter report);
     ~Renderer();
@@ -69,8 +59,15 @@ public:
     // it; calling it before the first frame starts reading the first scene's
     // art early (the rest follows that frame).
     void prepare(engine::Engine& engine);
-    // Every picture scene `index` names is read: its first frame will not wait for one.
-    bool ready(const engine::Engine& engine, int index);
+    // Whether scene `index` has all its pictures in (read, or found broken),
+    // so that its first frame waits for none: a load gate's question. Where
+    // pictures are decoded away from the frame (the browser) it prepares for
+    // the scene and asks for its pictures at once, so it is asked once the
+    // scene's files are all there (an image missing then is reported).
+    bool ready(engine::Engine& engine, int index);
+    // Works out again what to read ahead, at the next frame: files it found
+    // missing may have arrived (the browser's packs).
+    void replan();
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);
     void drawItem(const DrawItem& item);
@@ -93,6 +90,7 @@ private:
     // The idle hint's hand, over the scene and under the cards.
     void drawHand(const engine::GuideHand& hand, engine::Engine& engine, const ScreenMapping& map);
     void keepLastFrame(int width, int height);
+    void warmUp();
     void drawLastFrame(double alpha);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -115,9 +113,9 @@ private:
     pixman_image_t* lastFrame_ = nullptr;
     SDL_Texture* lastFrameTexture_ = nullptr;
     bool lastFrameKept_ = false;
+    bool warm_ = false;                  // the shader programs are linked
     const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
-    std::optional<std::pair<int, bool>> preparedFor_;  // the scene, and whether one was shown then
-    std::optional<int> preparedShown_;                 // the scene shown then
+    std::optional<engine::Preparing> preparedFor_;
 };
 
 }  // namespace player

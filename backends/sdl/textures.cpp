@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include <SDL.h>
 // The browser draws through WebGL only; pixman images are the desktop's.
@@ -67,11 +68,13 @@ Pixels checker(int cells) {
     return p;
 }
 
-Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report, std::uint32_t targetFormat)
+Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report, std::uint32_t targetFormat,
+                   ImageDecoder* decoder)
     : renderer_(renderer),
       opaqueFormat_(targetFormat != SDL_PIXELFORMAT_UNKNOWN ? targetFormat : Uint32(SDL_PIXELFORMAT_ARGB8888)),
       artDir_(std::move(artDir)),
-      report_(std::move(report)) {}
+      report_(std::move(report)),
+      decoder_(renderer ? decoder : nullptr) {}
 
 #ifndef __EMSCRIPTEN__
 namespace {
@@ -155,6 +158,7 @@ Textures::~Textures() {
 #ifndef __EMSCRIPTEN__
     for (auto& [name, mirror] : mirrorsMade_) freeImage(mirror);
 #endif
+    for (auto& [name, a] : arriving_) dropArriving(a);
     for (auto& [name, e] : byName_)
         if (!e.placeholder) release(e);
     if (placeholder_) release(*placeholder_);
@@ -179,15 +183,22 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
         return e;
     }
 #endif
+#ifdef __EMSCRIPTEN__
+    // WebGL takes the decoder's RGBA bytes as they are.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    const unsigned char* bytes = pixels.rgba.data();
+#else
     // The software renderer copies an opaque image in the target's own format
     // row by row, and blends ARGB (SDL's own) on its fastest path: any other
     // format would be converted pixel by pixel on every draw.
     Uint32 format = pixels.opaque ? opaqueFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888);
     std::vector<unsigned char> converted(pixels.rgba.size());
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), w * 4, format, converted.data(), w * 4);
+    const unsigned char* bytes = converted.data();
+#endif
     e.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!e.texture) return e;
-    SDL_UpdateTexture(e.texture, nullptr, converted.data(), w * 4);
+    SDL_UpdateTexture(e.texture, nullptr, bytes, w * 4);
     SDL_SetTextureBlendMode(e.texture, pixels.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     return e;
@@ -307,12 +318,6 @@ void Textures::later(std::function<void()> piece) {
     queue(std::move(job));
 }
 
-bool Textures::held(const std::string& name) {
-    if (byName_.contains(name)) return true;
-    std::lock_guard lock(mutex_);
-    return decoded_.contains(name);
-}
-
 void Textures::queue(Job job) {
     // A mirrored copy is wanted by the frames drawing now: ahead of the reading for later
     // scenes. Its image is let go only by a job queued after it is asked for.
@@ -332,7 +337,7 @@ void Textures::letGo(Entry e) {
     if (e.placeholder) return;
     // Handing the pages back takes a while for a big picture: not in the
     // frame where there is a worker. An SDL texture goes on its renderer's thread.
-    if (kHasWorker && !e.texture) return queue({Job::Kind::LetGo, {}, 0, nullptr, e});
+    if (threaded() && !e.texture) return queue({Job::Kind::LetGo, {}, 0, nullptr, e});
     release(e);
 }
 
@@ -348,6 +353,15 @@ void Textures::dropUnwanted(const std::unordered_set<std::string>& names) {
         letGo(it->second.entry);
         it = decoded_.erase(it);
     }
+    for (auto it = arriving_.begin(); it != arriving_.end();) {
+        if (names.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        dropArriving(it->second);
+        it = arriving_.erase(it);
+    }
+    std::erase_if(arrivingOrder_, [&](const std::string& n) { return !arriving_.contains(n); });
 #ifndef __EMSCRIPTEN__
     for (auto it = mirrorsMade_.begin(); it != mirrorsMade_.end();) {
         if (names.contains(it->first.substr(0, it->first.size() - 2))) {
@@ -362,8 +376,31 @@ void Textures::dropUnwanted(const std::unordered_set<std::string>& names) {
 #endif
 }
 
+void Textures::startDecoding(const std::string& name, bool required) {
+    if (byName_.contains(name)) return;
+    if (auto it = arriving_.find(name); it != arriving_.end()) {
+        it->second.required = it->second.required || required;
+        return;
+    }
+    arriving_[name].required = required;
+    // Started a few a frame (settle): reading a file and handing it over takes a moment each.
+    if (required)
+        arrivingOrder_.push_front(name);
+    else
+        arrivingOrder_.push_back(name);
+}
+
+void Textures::require(const std::vector<std::string>& names) {
+    if (!decoder_) return prefetch(names);
+    for (const std::string& name : names) startDecoding(name, true);
+}
+
 void Textures::prefetch(const std::vector<std::string>& names) {
-    if (!kHasWorker) return;
+    if (decoder_) {
+        for (const std::string& name : names) startDecoding(name, false);
+        return;
+    }
+    if (!threaded()) return;
     std::lock_guard lock(mutex_);
     for (const std::string& name : names)
         if (!byName_.contains(name) && !decoded_.contains(name) && !queuedRead(name)) queue({Job::Kind::Read, name});
@@ -383,9 +420,10 @@ void Textures::keepOnly(const std::unordered_set<std::string>& names) {
 }
 
 void Textures::plan(Plan wanted) {
-    if (!kHasWorker) {
+    if (!threaded()) {
         std::vector<std::string> names = wanted();
-        return keepOnly({names.begin(), names.end()});
+        keepOnly({names.begin(), names.end()});
+        return prefetch(names);
     }
     std::lock_guard lock(mutex_);
     queue({Job::Kind::Plan, {}, 0, nullptr, {}, std::move(wanted), byName_.empty() && decoded_.empty()});
@@ -395,17 +433,113 @@ void Textures::settle() {
     std::optional<std::vector<std::string>> names;
     {
         std::lock_guard lock(mutex_);
-        if (!planned_) return;
         names = std::move(planned_);
         planned_.reset();
     }
-    keepOnly({names->begin(), names->end()});
-    prefetch(*names);
+    if (names) {
+        keepOnly({names->begin(), names->end()});
+        prefetch(*names);
+    }
+    takenThisFrame_ = 0;
+    if (!decoder_) return;
+    int starts = kStartsPerFrame;
+    for (auto it = arrivingOrder_.begin(); starts > 0 && it != arrivingOrder_.end(); ++it) {
+        Arriving& a = arriving_.at(*it);
+        if (a.ticket != 0) continue;
+        a.ticket = nextTicket_++;
+        decoder_->start(a.ticket, artDir_ / (*it + ".png"));
+        --starts;
+    }
+    std::unordered_map<int, std::string> byTicket;
+    for (auto& [name, a] : arriving_)
+        if (a.ticket != 0) byTicket.emplace(a.ticket, name);
+    for (ImageDecoder::Done& done : decoder_->finished()) {
+        // One let go meanwhile, or read at its first use, is not waited for.
+        if (auto it = byTicket.find(done.ticket); it != byTicket.end()) arriving_[it->second].done = std::move(done);
+    }
+    // In the order asked for (the scene coming first), each decoded one in turn.
+    std::size_t budget = kUploadBytesPerFrame;
+    for (auto it = arrivingOrder_.begin(); budget > 0 && it != arrivingOrder_.end();) {
+        Arriving& a = arriving_.at(*it);
+        if (a.done && a.done->missing && !a.required) {
+            // Not there yet: a later plan asks again.
+            decoder_->release(a.ticket);
+            arriving_.erase(*it);
+            it = arrivingOrder_.erase(it);
+            continue;
+        }
+        if (!a.done || !takeIn(*it, a, budget)) {
+            ++it;
+            continue;
+        }
+        arriving_.erase(*it);
+        it = arrivingOrder_.erase(it);
+    }
+}
+
+bool Textures::takeIn(const std::string& name, Arriving& a, std::size_t& budget) {
+    const ImageDecoder::Done& d = *a.done;
+    if (!d.error.empty()) {
+        byName_.emplace(name, placeholderFor(name, d.error));
+        decoder_->release(a.ticket);
+        return true;
+    }
+    if (!a.entry.texture) {
+        a.entry.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, d.width, d.height);
+        if (!a.entry.texture) {
+            byName_.emplace(name,
+                            placeholderFor(name, std::string("cannot make a texture of it (") + SDL_GetError() + ")"));
+            decoder_->release(a.ticket);
+            return true;
+        }
+        a.entry.opaque = d.opaque;
+        SDL_SetTextureBlendMode(a.entry.texture, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(a.entry.texture, SDL_ScaleModeLinear);
+    }
+    std::size_t row = std::size_t(d.width) * 4;
+    int rows = std::min(d.height - a.rows, int(std::max<std::size_t>(1, budget / row)));
+    if (rows > 0) {
+        std::size_t bytes = row * std::size_t(rows);
+        // Not a vector: sizing one clears it first, which the browser's build does a byte at a time.
+        if (bytes > rowsSize_) rows_.reset(new unsigned char[bytes]), rowsSize_ = bytes;
+        decoder_->copyRows(a.ticket, a.rows, rows, rows_.get());
+        SDL_Rect band{0, a.rows, d.width, rows};
+        SDL_UpdateTexture(a.entry.texture, &band, rows_.get(), int(row));
+        a.rows += rows;
+        budget -= std::min(budget, row * std::size_t(rows));
+        countTaken(row * std::size_t(rows));
+    }
+    if (a.rows < d.height) return false;
+    byName_.emplace(name, a.entry);
+    decoder_->release(a.ticket);
+    return true;
+}
+
+void Textures::dropArriving(Arriving& a) {
+    if (decoder_ && a.ticket != 0) decoder_->release(a.ticket);
+    release(a.entry);
+}
+
+bool Textures::ready(const std::vector<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    return std::all_of(names.begin(), names.end(),
+                       [this](const std::string& n) { return byName_.contains(n) || decoded_.contains(n); });
 }
 
 Textures::Entry& Textures::entry(std::string_view name) {
     if (auto it = byName_.find(std::string(name)); it != byName_.end()) return it->second;
     std::string key(name);
+    if (auto it = arriving_.find(key); it != arriving_.end()) {
+        // Wanted now: a decoded picture is taken in whole; one still being
+        // decoded is read here instead, and the decoder's copy let go.
+        std::size_t all = std::numeric_limits<std::size_t>::max();
+        bool whole = it->second.done && takeIn(key, it->second, all);
+        if (!whole) dropArriving(it->second);
+        arriving_.erase(it);
+        std::erase(arrivingOrder_, key);
+        if (whole) return byName_.at(key);
+    }
     std::optional<Decoded> d;
     {
         // Ahead on the worker: take it when done, or read it here if the worker has not begun.
@@ -430,17 +564,21 @@ Textures::Entry& Textures::entry(std::string_view name) {
     } else if (!e.texture && !e.image && d->error.empty()) {
         d->error = "cannot make an image of it (out of memory)";
     }
-    if (!e.texture && !e.image) {
-        std::filesystem::path file = artDir_ / (key + ".png");
-        if (report_ && reported_.insert(key).second) report_("image \"" + file.string() + "\": " + d->error + "; drawn as a placeholder");
-        if (!placeholder_) {
-            placeholder_ = upload(checker());
-            if (placeholder_->texture) SDL_SetTextureScaleMode(placeholder_->texture, SDL_ScaleModeNearest);
-            placeholder_->placeholder = true;
-        }
-        e = *placeholder_;
-    }
+    if (!e.texture && !e.image) e = placeholderFor(key, d->error);
+    if (d->pixels) countTaken(d->pixels->rgba.size());
     return byName_.emplace(key, e).first->second;
+}
+
+Textures::Entry Textures::placeholderFor(const std::string& name, const std::string& error) {
+    std::filesystem::path file = artDir_ / (name + ".png");
+    if (report_ && reported_.insert(name).second)
+        report_("image \"" + file.string() + "\": " + error + "; drawn as a placeholder");
+    if (!placeholder_) {
+        placeholder_ = upload(checker());
+        if (placeholder_->texture) SDL_SetTextureScaleMode(placeholder_->texture, SDL_ScaleModeNearest);
+        placeholder_->placeholder = true;
+    }
+    return *placeholder_;
 }
 
 SDL_Texture* Textures::get(std::string_view name) { return entry(name).texture; }
@@ -461,7 +599,7 @@ pixman_image_t* Textures::mirrored([[maybe_unused]] std::string_view name, [[may
         if (auto it = mirrorsMade_.find(key); it != mirrorsMade_.end()) {
             m = it->second;
             mirrorsMade_.erase(it);
-        } else if (kHasWorker && !e.mirrorAsked[which]) {
+        } else if (threaded() && !e.mirrorAsked[which]) {
             e.mirrorAsked[which] = true;
             queue({Job::Kind::Mirror, std::string(name), which, e.image});
         }

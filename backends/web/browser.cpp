@@ -94,8 +94,21 @@ EM_JS(int, jsQueryNumber, (const char* key, int fallback), {
     return text !== null && /^[0-9]{1,4}$/.test(text) ? parseInt(text, 10) : fallback;
 });
 
+EM_JS(void, jsQueryWord, (const char* key, char* into, int size), {
+    const text = new URLSearchParams(window.location.search).get(UTF8ToString(key));
+    stringToUTF8(text !== null && /^[A-Za-z]{1,32}$/.test(text) ? text : "", into, size);
+});
+
 EM_JS(void, jsPublish, (const char* line), {
     (Module['jfTrace'] = Module['jfTrace'] || []).push(JSON.parse(UTF8ToString(line)));
+});
+
+EM_JS(void, jsPrepareAudio, (), {
+    var SDL2 = Module['SDL2'] = Module['SDL2'] || {};
+    var Context = typeof AudioContext !== 'undefined' ? AudioContext : typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
+    if (SDL2.audioContext || !Context) return;
+    SDL2.audioContext = new Context();
+    autoResumeAudioContext(SDL2.audioContext);
 });
 
 EM_JS(void, jsFirstFrame, (), {
@@ -153,9 +166,17 @@ bool testMode() {
 
 int queryNumber(const char* key, int fallback) { return jsQueryNumber(key, fallback); }
 
+std::string queryWord(const char* key) {
+    char word[33];
+    jsQueryWord(key, word, sizeof word);
+    return word;
+}
+
 void publishEvent(const std::string& jsonLine) { jsPublish(jsonLine.c_str()); }
 
 void firstFrameShown() { jsFirstFrame(); }
+
+void prepareAudio() { jsPrepareAudio(); }
 
 void awaitPacks(const std::vector<int>& packs) { jsAwaitPacks(packs.data(), static_cast<int>(packs.size())); }
 

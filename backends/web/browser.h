@@ -35,10 +35,16 @@ bool testMode();
 // A whole number from the page's address (?test=1&autoplay=1&scene=9), or
 // `fallback` when it is absent or not a whole number.
 int queryNumber(const char* key, int fallback);
+// A word of letters from the page's address (?trace=scene), or "" when it is absent or not one.
+std::string queryWord(const char* key);
 // Test mode: one trace line appended to Module.jfTrace.
 void publishEvent(const std::string& jsonLine);
 // Tells the page that the first frame is on screen (it hides the loading indicator).
 void firstFrameShown();
+// Makes the page's audio context now, which SDL's sound device then takes up:
+// making it is the slow part of opening the device, so it is done in a frame
+// with little else to do.
+void prepareAudio();
 
 // Packs (app/scene_packs.h): the page fetches them. The game cannot go on
 // until `packs` are complete: the page fetches them first and, when one

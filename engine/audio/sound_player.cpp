@@ -1,17 +1,20 @@
 #include "engine/audio/sound_player.h"
 
+#include <algorithm>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/data/read_ahead.h"
 
 namespace engine {
 
-SoundPlayer::SoundPlayer(Engine& engine, Mixer& mixer, Reporter report)
+SoundPlayer::SoundPlayer(Engine& engine, Mixer& mixer, Reporter report, ClipDecoder* decoder)
     : engine_(&engine),
       mixer_(&mixer),
       report_(std::move(report)),
       audioDir_(engine.config().assetsDir / "audio"),
-      queue_(std::make_shared<Queue>()) {
+      queue_(std::make_shared<Queue>()),
+      decoder_(decoder) {
     engine.sounds().listen([q = queue_](const SoundCommand& c) {
         if (q->alive) q->requests.push_back({c.source, c.action == SoundCommand::Action::Play, c.def});
     });
@@ -20,9 +23,16 @@ SoundPlayer::SoundPlayer(Engine& engine, Mixer& mixer, Reporter report)
 SoundPlayer::~SoundPlayer() {
     queue_->alive = false;
     for (auto& [source, b] : bound_) mixer_->stop(b.handle);
+    for (auto& [file, ticket] : decoding_) decoder_->release(ticket);
 }
 
 std::shared_ptr<const SoundClip> SoundPlayer::clip(const SoundInfo& info) {
+    // Wanted before the decoder is done with it: decoded here and now instead.
+    if (auto d = decoding_.find(info.file); d != decoding_.end()) {
+        decoder_->release(d->second);
+        required_.erase(info.file);
+        decoding_.erase(d);
+    }
     auto [it, fresh] = clips_.try_emplace(info.file);
     if (fresh) {
         try {
@@ -33,6 +43,71 @@ std::shared_ptr<const SoundClip> SoundPlayer::clip(const SoundInfo& info) {
         }
     }
     return it->second;
+}
+
+const std::vector<std::string>& SoundPlayer::filesOf(int index) {
+    auto [it, fresh] = filesOf_.try_emplace(index);
+    if (!fresh) return it->second;
+    const Catalogue& catalogue = engine_->catalogue();
+    for (const SceneListEntry& e : engine_->sceneList()) {
+        if (e.index != index || e.file.empty()) continue;
+        for (const std::string& name : namesInScene(engine_->config().assetsDir / "scenes" / e.file,
+                                                    [&](const std::string& s) { return catalogue.hasSound(s); })) {
+            const std::string& file = catalogue.sound(name)->file;
+            if (std::find(it->second.begin(), it->second.end(), file) == it->second.end()) it->second.push_back(file);
+        }
+    }
+    return it->second;
+}
+
+void SoundPlayer::decode(const std::string& file, bool required) {
+    if (clips_.contains(file) || decodeHere_.contains(file)) return;
+    if (required) required_.insert(file);
+    if (decoding_.contains(file)) return;
+    int ticket = nextTicket_++;
+    decoding_.emplace(file, ticket);
+    decoder_->start(ticket, audioDir_ / file);
+}
+
+void SoundPlayer::readAhead() {
+    if (!decoder_) return;
+    // A decoded clip's samples are copied in: a fraction of a millisecond for a second of sound.
+    for (ClipDecoder::Done& done : decoder_->finished()) {
+        auto d =
+            std::find_if(decoding_.begin(), decoding_.end(), [&](const auto& f) { return f.second == done.ticket; });
+        if (d == decoding_.end()) continue;  // let go meanwhile
+        const std::string file = d->first;
+        decoding_.erase(d);
+        bool required = required_.erase(file) > 0;
+        if (!done.error.empty() || done.samples == 0) {
+            decoder_->release(done.ticket);
+            // Not there yet: a later plan asks again. Where the browser
+            // cannot decode it, the game's own decoder will, at the first play.
+            if (!done.missing || required) decodeHere_.insert(file);
+            continue;
+        }
+        clips_[file] = std::make_shared<const SoundClip>(SoundClip{decoder_->take(done.ticket)});
+    }
+    std::optional<Preparing> now = preparing(*engine_);
+    if (!now || now == preparedFor_) return;
+    preparedFor_ = now;
+    std::vector<const SceneListEntry*> scenes = scenesToKeep(engine_->sceneList(), now->coming, now->shown);
+    // Before the first frame only the first scene's clips: the rest would compete with it.
+    if (!now->shown && !scenes.empty()) scenes = {scenes.front()};
+    for (const SceneListEntry* e : scenes)
+        for (const std::string& file : filesOf(e->index)) decode(file, false);
+    // A tap's click and a drag's pick are played by name, from no scene's file.
+    for (const auto& [name, info] : engine_->catalogue().sounds())
+        if (info.category == SoundCategory::Interface) decode(info.file, false);
+}
+
+bool SoundPlayer::ready(int index) {
+    if (!decoder_) return true;
+    readAhead();
+    const std::vector<std::string>& files = filesOf(index);
+    for (const std::string& file : files) decode(file, true);
+    return std::all_of(files.begin(), files.end(),
+                       [&](const std::string& f) { return clips_.contains(f) || decodeHere_.contains(f); });
 }
 
 Mixer::Play SoundPlayer::how(const SoundInfo& info, float volume, bool loop) const {
@@ -56,6 +131,7 @@ bool SoundPlayer::ringsOut(const SoundDef& def) const {
 }
 
 void SoundPlayer::update() {
+    readAhead();
     for (SoundCategory c : kEverySoundCategory) mixer_->setOn(c, engine_->sounds().on(c));
     std::vector<Request> requests;
     requests.swap(queue_->requests);

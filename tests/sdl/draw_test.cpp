@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -17,6 +20,7 @@
 #include "backends/sdl/screenshot.h"
 #include "tests/game/stage_fixture.h"
 #include "engine/core/engine.h"
+#include "engine/data/read_ahead.h"
 #include "engine/data/scene_loader.h"
 
 namespace {
@@ -476,10 +480,10 @@ TEST_P(SoftwarePixels, ReadAheadThenLetGo) {
     // Held while a frame is drawn, the worker begins nothing.
     renderer_.textures().hold();
     renderer_.textures().prefetch({"white"});
-    EXPECT_FALSE(renderer_.textures().held("white"));
+    EXPECT_FALSE(renderer_.textures().ready({"white"}));
     renderer_.textures().resume();
     renderer_.textures().waitIdle();
-    EXPECT_TRUE(renderer_.textures().held("white"));
+    EXPECT_TRUE(renderer_.textures().ready({"white"}));
 }
 
 // Whose art the window keeps, over the game's own scene list, two scenes at
@@ -503,13 +507,146 @@ TEST(ReadAhead, KeepsTheSceneComingAndTheOneShownOrWherePlayGoes) {
     };
     for (const Case& c : cases) {
         std::vector<int> kept;
-        for (const engine::SceneListEntry* e : player::scenesToKeep(list, c.coming, c.shown)) kept.push_back(e->index);
+        for (const engine::SceneListEntry* e : engine::scenesToKeep(list, c.coming, c.shown)) kept.push_back(e->index);
         EXPECT_EQ(kept, c.kept) << c.what;
     }
 }
 
+// A stage names its own art and that of the blocks it takes in (the next
+// button, the celebration's stars), so all of it is read ahead.
+TEST(ReadAhead, AStageNamesTheArtOfItsBlocksToo) {
+    const std::filesystem::path assets = JF_BUILT_ASSETS;
+    const engine::Catalogue catalogue = engine::Catalogue::load(assets);
+    std::vector<std::string> names = engine::namesInScene(
+        assets / "scenes" / "select_fruits.json", [&](const std::string& s) { return catalogue.image(s) != nullptr; });
+    for (const char* name : {"bg_select", "apple", "btn_next", "particle_star"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "each once";
+    auto every = [](const std::string&) { return true; };
+    EXPECT_TRUE(engine::namesInScene(assets / "scenes" / "nowhere.json", every).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, SoftwarePixels, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Painted" : "SdlRenderer"; });
+
+// Decodes from the same files, but finishes only when told to, as the
+// browser's worker finishes whenever it does.
+class LaterDecoder : public player::ImageDecoder {
+public:
+    void start(int ticket, const std::filesystem::path& file) override { asked_.emplace_back(ticket, file); }
+    void finishAll() {
+        for (const auto& [ticket, file] : asked_) {
+            Done d{ticket};
+            std::string why;
+            if (std::optional<player::Pixels> p = player::readImage(file, why)) {
+                d.width = p->width, d.height = p->height, d.opaque = p->opaque;
+                pixels_[ticket] = std::move(*p);
+            } else {
+                d.error = why;
+                d.missing = !std::filesystem::exists(file);
+            }
+            done_.push_back(d);
+        }
+        asked_.clear();
+    }
+    std::vector<Done> finished() override { return std::exchange(done_, {}); }
+    void copyRows(int ticket, int y, int rows, unsigned char* into) override {
+        const player::Pixels& p = pixels_.at(ticket);
+        std::size_t row = std::size_t(p.width) * 4;
+        std::copy_n(p.rgba.begin() + std::ptrdiff_t(row * y), row * rows, into);
+    }
+    void release(int ticket) override {
+        pixels_.erase(ticket);
+        ++released;
+    }
+    int released = 0;
+
+private:
+    std::vector<std::pair<int, std::filesystem::path>> asked_;
+    std::vector<Done> done_;
+    std::map<int, player::Pixels> pixels_;
+};
+
+// Where pictures are decoded away from the frame (the browser), each frame
+// takes in at most its share of their rows, a picture is drawn only once it
+// is whole, and one wanted before its decode is done is read there and then.
+TEST(DecodedAwayFromTheFrame, TakenInAFewRowsAFrameAndDrawnOnlyWhole) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jf_decoded_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // "tall": wider than the window and 400 rows, red above blue: more than one frame's share.
+    constexpr int kTallW = 1280, kTallH = 400;
+    std::vector<unsigned char> tall(std::size_t(kTallW) * kTallH * 4, 255);
+    for (int y = 0; y < kTallH; ++y)
+        for (int x = 0; x < kTallW; ++x) {
+            unsigned char* p = &tall[(std::size_t(y) * kTallW + x) * 4];
+            p[0] = y < kTallH / 2 ? 255 : 0, p[1] = 0, p[2] = y < kTallH / 2 ? 0 : 255;
+        }
+    stbi_write_png((dir / "tall.png").string().c_str(), kTallW, kTallH, 4, tall.data(), kTallW * 4);
+    std::vector<unsigned char> white(4 * 4 * 4, 255);
+    stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
+    std::ofstream(dir / "broken.png") << "not a picture";
+
+    player::Offscreen target(64, 36);
+    std::vector<std::string> reports;
+    LaterDecoder decoder;
+    {
+        auto report = [&](const std::string& m) { reports.push_back(m); };
+        player::Textures textures(target.renderer(), dir, report, 0, &decoder);
+        EXPECT_FALSE(textures.worksOffThread());
+        textures.prefetch({"tall", "white", "broken", "nowhere"});
+        textures.settle();  // started, a few a frame
+        EXPECT_FALSE(textures.ready({"white"})) << "nothing is in before it is decoded";
+        decoder.finishAll();
+        const std::size_t share = player::Textures::kUploadBytesPerFrame + kTallW * 4;
+        int frames = 0;
+        while (!textures.ready({"tall", "white", "broken"}) && frames < 10) {
+            textures.settle();
+            ++frames;
+            if (!textures.ready({"tall"})) {
+                EXPECT_EQ(textures.loaded(), 0u) << "a part-copied picture is not drawn";
+            }
+        }
+        EXPECT_EQ(frames, 3) << "400 rows of 1280 at 180 rows a frame, the small ones after them";
+        EXPECT_LE(textures.mostTakenInAFrame(), share);
+        EXPECT_GT(textures.mostTakenInAFrame(), share / 2);
+        // A broken file is reported as at its first use, once; a missing one
+        // is not asked for ahead (the browser's packs may bring it later), but
+        // wanted now it is reported.
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("broken.png\": cannot decode"), std::string::npos) << reports[0];
+        EXPECT_TRUE(textures.isPlaceholder("broken"));
+        EXPECT_FALSE(textures.ready({"nowhere"}));
+        textures.require({"nowhere"});
+        textures.settle();  // started
+        decoder.finishAll();
+        textures.settle();
+        EXPECT_TRUE(textures.ready({"nowhere"}));
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_NE(reports[1].find("nowhere.png\": cannot be read"), std::string::npos) << reports[1];
+
+        // Drawn, the whole picture is there, top and bottom.
+        SDL_Texture* t = textures.get("tall");
+        SDL_Rect all{0, 0, 64, 36};
+        SDL_RenderCopy(target.renderer(), t, nullptr, &all);
+        EXPECT_EQ(target.pixel(32, 2) >> 8, 0xFF0000u);
+        EXPECT_EQ(target.pixel(32, 33) >> 8, 0x0000FFu);
+
+        // Wanted before its decode is done: read at once; the late result is let go.
+        std::filesystem::copy_file(dir / "white.png", dir / "white2.png");
+        textures.prefetch({"white2"});
+        textures.settle();
+        textures.keepOnly({"tall", "white2"});
+        int releasedBefore = decoder.released;
+        EXPECT_NE(textures.get("white2"), nullptr);
+        EXPECT_FALSE(textures.isPlaceholder("white2")) << "read at its first use";
+        EXPECT_EQ(decoder.released, releasedBefore + 1);
+        decoder.finishAll();
+        textures.settle();
+        EXPECT_EQ(textures.loaded(), 2u);
+        EXPECT_EQ(reports.size(), 2u);
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST(Offscreen, WritesAPngOfTheFrame) {
     player::Offscreen target(32, 18);

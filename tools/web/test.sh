@@ -40,3 +40,5 @@ bash "$root/tests/web/nginx.sh" "$out/site" "$nginx_port" "$out/nginx"
 rm -rf "$out/screenshots"
 JF_WEB_URL="http://127.0.0.1:$nginx_port/" JF_SCREENSHOTS="$out/screenshots" node "$root/tests/web/e2e.mjs"
 JF_WEB_URL="http://127.0.0.1:$port/" JF_WEB_SITE="$out/site" node "$root/tests/web/loading.mjs"
+# Smoothness on a slow machine (the CPU slowed 6x): start-up, a scene change and the 2D canvas.
+JF_WEB_URL="http://127.0.0.1:$port/" node "$root/tests/web/frames.mjs"
