@@ -37,14 +37,15 @@ function(jf_web_executable)
   if(NOT JF_ASSETS)
     message(FATAL_ERROR "web: the browser build packs the built assets; configure with JF_ASSETS=ON")
   endif()
-  add_library(jf_web STATIC ${CMAKE_SOURCE_DIR}/backends/web/browser.cpp ${CMAKE_SOURCE_DIR}/backends/web/images.cpp
-              ${CMAKE_SOURCE_DIR}/backends/web/sounds.cpp)
+  add_library(jf_web STATIC ${CMAKE_SOURCE_DIR}/backends/web/browser.cpp ${CMAKE_SOURCE_DIR}/backends/web/canvas.cpp
+              ${CMAKE_SOURCE_DIR}/backends/web/images.cpp ${CMAKE_SOURCE_DIR}/backends/web/sounds.cpp)
   jf_layer(jf_web FOLDER backends/web)
   target_link_libraries(jf_web PUBLIC jf_sdl)
   add_executable(jamfactory ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
   target_link_libraries(jamfactory PRIVATE jf_app jf_web)
-  set(decoders ${CMAKE_SOURCE_DIR}/backends/web/images.js ${CMAKE_SOURCE_DIR}/backends/web/sounds.js)
-  set_target_properties(jamfactory PROPERTIES SUFFIX ".js" LINK_DEPENDS "${decoders}")
+  set(libraries ${CMAKE_SOURCE_DIR}/backends/web/canvas.js ${CMAKE_SOURCE_DIR}/backends/web/images.js
+      ${CMAKE_SOURCE_DIR}/backends/web/sounds.js)
+  set_target_properties(jamfactory PROPERTIES SUFFIX ".js" LINK_DEPENDS "${libraries}")
   target_link_options(jamfactory PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -54,7 +55,9 @@ function(jf_web_executable)
     # resumes the suspended audio on the first touch, click or key, as browsers require.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/backends/web/sdl_js_deps.json
     -lidbfs.js
-    # The browser's own decoding of the game's pictures and clips, off the page's thread.
+    # The browser's own decoding of the game's pictures and clips, off the page's thread, and its
+    # 2D canvas where there is no WebGL.
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/backends/web/canvas.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/backends/web/images.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/backends/web/sounds.js"
     # The packs' loaders write their files with the runtime's file functions.

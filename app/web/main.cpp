@@ -24,6 +24,7 @@
 #include "backends/sdl/player.h"
 #include "backends/sdl/renderer.h"
 #include "backends/web/browser.h"
+#include "backends/web/canvas.h"
 #include "backends/web/images.h"
 #include "backends/web/sounds.h"
 #include "engine/audio/sound_player.h"
@@ -34,6 +35,7 @@ namespace {
 
 web::BrowserImages browserImages;
 web::BrowserSounds browserSounds;
+web::BrowserCanvas browserCanvas;
 std::unique_ptr<player::Player> gamePlayer;
 app::Session* session = nullptr;  // the game the player plays
 bool storeRead = false;
@@ -66,7 +68,7 @@ bool start() {
             session = static_cast<app::Session*>(made.get());
             return made;
         },
-        player::Decoders{.images = &browserImages, .sounds = &browserSounds});
+        player::Decoders{.images = &browserImages, .sounds = &browserSounds, .canvas = &browserCanvas});
     if (!gamePlayer->ready()) return false;
     engine::Engine& e = gamePlayer->engine();
     e.store().deferWrites([] {

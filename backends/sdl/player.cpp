@@ -98,6 +98,7 @@ struct Player::Impl {
     Uint64 last = 0;
     FramePacer pacer;
     bool videoUp = false;
+    bool onCanvas = false;  // drawn on the platform's own canvas, which shows itself
     bool fastForward = false;
 
     ~Impl() {
@@ -184,13 +185,19 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
 
     m.window = SDL_CreateWindow(m.identity.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
                                 engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (m.window && sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (m.window && sdlRenderer && !m.sdlRenderer) {
+    // With a canvas of its own to fall back on, the platform takes no software renderer from SDL.
+    Uint32 flags = SDL_RENDERER_PRESENTVSYNC | (decoders.canvas ? SDL_RENDERER_ACCELERATED : 0);
+    if (m.window && sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, flags);
+    if (m.window && !m.sdlRenderer && decoders.canvas) {
+        m.renderer = std::make_unique<Renderer>(*decoders.canvas, assets / "art", warn, decoders.images);
+        m.renderer->prepare(engine);
+        m.onCanvas = true;
+    } else if (m.window && sdlRenderer && !m.sdlRenderer) {
         // A GPU renderer that cannot start falls back to painting.
         m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), assets / "art", warn);
         m.renderer->prepare(engine);
     }
-    if (!m.window || (!m.sdlRenderer && !m.paintTarget())) {
+    if (!m.window || (!m.sdlRenderer && !m.onCanvas && !m.paintTarget())) {
         noDisplay(std::string("cannot open a window (") + SDL_GetError() + ")");
         return;
     }
@@ -290,9 +297,9 @@ bool Player::frame() {
         }
         m.life->setCovered(engine.overlays().blocking());
     }
-    if (!m.sdlRenderer) m.renderer->setTarget(m.paintTarget());
+    if (!m.sdlRenderer && !m.onCanvas) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);
-    m.present();
+    if (!m.onCanvas) m.present();
     if (holding) m.renderer->textures().resume();
     if (kPacesItself && !m.fastForward) {
         double sleep = m.pacer.sleepAfterFrame(seconds(SDL_GetPerformanceCounter()), m.life->away());

@@ -24,6 +24,7 @@ class SoundPlayer;
 
 namespace player {
 
+class Canvas2D;
 class ImageDecoder;
 class Renderer;
 
@@ -33,6 +34,9 @@ class Renderer;
 struct Decoders {
     ImageDecoder* images = nullptr;
     engine::ClipDecoder* sounds = nullptr;
+    // Where SDL has no accelerated renderer to give (a browser without
+    // WebGL), the frame is drawn on this canvas instead.
+    Canvas2D* canvas = nullptr;
 };
 
 // What a window plays: an engine with its scene requested, stepped one fixed frame at a time.

@@ -66,6 +66,9 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir, Texture
                    std::uint32_t targetFormat, ImageDecoder* decoder)
     : renderer_(renderer), textures_(renderer, std::move(artDir), std::move(report), targetFormat, decoder) {}
 
+Renderer::Renderer(Canvas2D& canvas, std::filesystem::path artDir, Textures::Reporter report, ImageDecoder* decoder)
+    : page_(&canvas), textures_(canvas, std::move(artDir), std::move(report), decoder) {}
+
 Renderer::Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::Reporter report)
     : textures_(nullptr, std::move(artDir), std::move(report)) {
     setTarget(target);
@@ -100,6 +103,7 @@ void Renderer::setTarget(SDL_Surface* target) { surface_ = target; }
 void Renderer::drawFrame(engine::Engine& engine) {
     int w = engine::kNativeWidth, h = engine::kNativeHeight;
     if (canvas_) w = surface_->w, h = surface_->h;
+    else if (page_) page_->size(w, h);
     else SDL_GetRendererOutputSize(renderer_, &w, &h);
     ScreenMapping map(engine.camera().view(), w, h);
     DrawList list;
@@ -164,6 +168,12 @@ void Renderer::keepLastFrame(int width, int height) {
         return;
     }
 #endif
+    if (page_) {
+        // The page's canvas still shows the last frame.
+        page_->keepFrame();
+        lastFrameKept_ = true;
+        return;
+    }
     // A renderer's last frame is gone once presented: it is drawn again from its list.
     if (lastList_.empty()) return;
     if (lastFrameTexture_) {
@@ -196,6 +206,7 @@ void Renderer::drawLastFrame(double alpha) {
         return;
     }
 #endif
+    if (page_) return page_->drawKept(float(a) / 255);
     if (!lastFrameTexture_) return;
     SDL_SetTextureAlphaMod(lastFrameTexture_, a);
     SDL_RenderCopy(renderer_, lastFrameTexture_, nullptr, nullptr);
@@ -203,6 +214,7 @@ void Renderer::drawLastFrame(double alpha) {
 
 void Renderer::warmUp() {
 #ifdef __EMSCRIPTEN__
+    if (!renderer_) return;
     // WebGL links a shader program at its first draw, a stall in that frame:
     // the ones the game draws with (pictures, colour boxes) are linked now,
     // before the first scene, with nothing to show for it.
@@ -319,6 +331,7 @@ void Renderer::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         return;
     }
 #endif
+    if (page_) return page_->clear(r, g, b);
     SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
     SDL_RenderClear(renderer_);
 }
@@ -420,10 +433,31 @@ void Renderer::paint(const std::vector<Fill>& fills) {
 }
 #endif
 
+void Renderer::drawOnPage(const DrawItem& item) {
+    Textures::Picture picture = textures_.picture(item.image);
+    if (picture.width == 0 || picture.height == 0 || item.colour.a <= 0) return;
+    float w = float(picture.width), h = float(picture.height);
+    Canvas2D::Transform to;
+    if (axisAligned(item)) {
+        // On whole pixels, as the other ways draw upright quads.
+        Placement p = placement(item);
+        float sx = float(p.w) / w, sy = float(p.h) / h;
+        to = {p.flipH ? -sx : sx, 0, 0, p.flipV ? -sy : sy, float(p.x + (p.flipH ? p.w : 0)),
+              float(p.y + (p.flipV ? p.h : 0))};
+    } else {
+        // The picture's top-left lands on c[3], its top edge runs to c[2] and its left edge down to c[0].
+        std::array<engine::Vec2, 4> c = item.corners;
+        if (item.flipX) c = {c[1], c[0], c[3], c[2]};
+        to = {(c[2].x - c[3].x) / w, (c[2].y - c[3].y) / w, (c[0].x - c[3].x) / h, (c[0].y - c[3].y) / h, c[3].x, c[3].y};
+    }
+    page_->draw(picture.id, to, item.colour, !textures_.isPlaceholder(item.image));
+}
+
 void Renderer::drawItem(const DrawItem& item) {
 #ifndef __EMSCRIPTEN__
     if (canvas_) return paint(item);
 #endif
+    if (page_) return drawOnPage(item);
     SDL_Texture* t = textures_.get(item.image);
     SDL_BlendMode native = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(t, &native);
@@ -469,6 +503,11 @@ void Renderer::drawFills(const std::vector<Fill>& fills) {
             return;
         }
 #endif
+        if (page_) {
+            for (const Fill& c : colours) page_->fill(c.x, c.y, c.w, c.h, c.rgba);
+            colours.clear();
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         std::vector<SDL_FRect> run;
         for (std::size_t i = 0; i < colours.size(); ++i) {

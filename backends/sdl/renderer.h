@@ -1,9 +1,10 @@
 // Draws a frame: the scene's draw list, then the cards the platform
 // stand-ins show over it (an advert's full-screen card with its close button,
-// the top banner strip). Either through an SDL renderer (a GPU, the browser),
-// or straight into a 32-bit surface with pixman (the window's own pixels, an
-// offscreen frame): pixman's vector paths blend, scale and turn with
-// filtering several times faster than SDL's software renderer.
+// the top banner strip). Either through an SDL renderer (a GPU, the browser's
+// WebGL), straight into a 32-bit surface with pixman (the window's own
+// pixels, an offscreen frame): pixman's vector paths blend, scale and turn
+// with filtering several times faster than SDL's software renderer; or on a
+// canvas the platform draws itself (the browser's 2D canvas without WebGL).
 //
 //   Renderer r(sdlRenderer, assets / "art", report);   // or Renderer r(surface, ...)
 //   r.drawFrame(engine);             // clears, draws; the caller presents
@@ -46,6 +47,8 @@ public:
              std::uint32_t targetFormat = 0, ImageDecoder* decoder = nullptr);
     // Draws into `target`, an XRGB8888 or ARGB8888 surface (canPaint).
     Renderer(SDL_Surface* target, std::filesystem::path artDir, Textures::Reporter report);
+    // Draws on a canvas the platform draws itself (the browser's 2D canvas).
+    Renderer(Canvas2D& canvas, std::filesystem::path artDir, Textures::Reporter report, ImageDecoder* decoder = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -84,6 +87,7 @@ public:
 private:
     void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void paint(const DrawItem& item);
+    void drawOnPage(const DrawItem& item);
     void paint(const std::vector<Fill>& fills);
     // The frame drawn last, kept as an image when the scene changes, and
     // drawn over the new scene at `alpha` (0..1) until the fade is over.
@@ -94,6 +98,7 @@ private:
     void drawLastFrame(double alpha);
 
     SDL_Renderer* renderer_ = nullptr;
+    Canvas2D* page_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     pixman_image_t* canvas_ = nullptr;
     // Catalogue images a scene file names, by scene index; worked out off the frame.

@@ -76,6 +76,14 @@ Textures::Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporte
       report_(std::move(report)),
       decoder_(renderer ? decoder : nullptr) {}
 
+Textures::Textures(Canvas2D& canvas, std::filesystem::path artDir, Reporter report, ImageDecoder* decoder)
+    : renderer_(nullptr),
+      page_(&canvas),
+      opaqueFormat_(SDL_PIXELFORMAT_UNKNOWN),
+      artDir_(std::move(artDir)),
+      report_(std::move(report)),
+      decoder_(decoder && decoder->decodeIntoPictures() ? decoder : nullptr) {}
+
 #ifndef __EMSCRIPTEN__
 namespace {
 
@@ -166,6 +174,7 @@ Textures::~Textures() {
 
 void Textures::release(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.picture.id != 0) page_->release(e.picture.id);
 #ifndef __EMSCRIPTEN__
     for (pixman_image_t* image : e.mirrors) freeImage(image);
     freeImage(e.image);
@@ -177,6 +186,11 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
     Entry e;
     e.opaque = pixels.opaque;
     int w = pixels.width, h = pixels.height;
+    if (page_) {
+        e.picture = {nextTicket_++, w, h};
+        page_->makePicture(e.picture.id, pixels);
+        return e;
+    }
 #ifndef __EMSCRIPTEN__
     if (!renderer_) {
         e.image = premultipliedImage(pixels.rgba.data(), w, h, 4, e.opaque);
@@ -207,7 +221,7 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
 Textures::Decoded Textures::decode(const std::string& name) const {
     Decoded d;
 #ifndef __EMSCRIPTEN__
-    if (!renderer_) {
+    if (!renderer_ && !page_) {
         // Painting needs no SDL: the worker finishes the image too, straight
         // from the decoder's pixels (no copy of a big picture in between).
         int w = 0, h = 0, channels = 4;
@@ -484,6 +498,13 @@ bool Textures::takeIn(const std::string& name, Arriving& a, std::size_t& budget)
         decoder_->release(a.ticket);
         return true;
     }
+    if (page_) {
+        // The decoder made the canvas's picture itself: nothing to copy.
+        a.entry.picture = {a.ticket, d.width, d.height};
+        a.entry.opaque = d.opaque;
+        byName_.emplace(name, a.entry);
+        return true;
+    }
     if (!a.entry.texture) {
         a.entry.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, d.width, d.height);
@@ -558,13 +579,14 @@ Textures::Entry& Textures::entry(std::string_view name) {
     }
     if (!d) d = decode(key);
     Entry e = d->entry;
+    auto made = [](const Entry& x) { return x.texture || x.image || x.picture.id != 0; };
     if (d->pixels) {
         e = upload(*d->pixels);
-        if (!e.texture && !e.image) d->error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
-    } else if (!e.texture && !e.image && d->error.empty()) {
+        if (!made(e)) d->error = std::string("cannot make a texture of it (") + SDL_GetError() + ")";
+    } else if (!made(e) && d->error.empty()) {
         d->error = "cannot make an image of it (out of memory)";
     }
-    if (!e.texture && !e.image) e = placeholderFor(key, d->error);
+    if (!made(e)) e = placeholderFor(key, d->error);
     if (d->pixels) countTaken(d->pixels->rgba.size());
     return byName_.emplace(key, e).first->second;
 }
@@ -582,6 +604,8 @@ Textures::Entry Textures::placeholderFor(const std::string& name, const std::str
 }
 
 SDL_Texture* Textures::get(std::string_view name) { return entry(name).texture; }
+
+Textures::Picture Textures::picture(std::string_view name) { return entry(name).picture; }
 
 pixman_image_t* Textures::image(std::string_view name) { return entry(name).image; }
 

@@ -3,8 +3,9 @@
 // frame finds its pictures decoded. Where the game has no thread of its own
 // to spare (the browser), an ImageDecoder decodes them away from the frame
 // and each frame copies a few rows of them into their textures (settle):
-// SDL textures for an SDL renderer, or premultiplied pixman images for
-// drawing straight into a surface (renderer null). An image that is missing
+// SDL textures for an SDL renderer, premultiplied pixman images for drawing
+// straight into a surface (renderer null), or pictures of a canvas the
+// platform draws itself (Canvas2D). An image that is missing
 // or cannot be decoded is reported once, naming the file, and drawn from then
 // on as a magenta checker so the gap is plain to see.
 //
@@ -29,6 +30,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "backends/sdl/canvas2d.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -71,6 +74,10 @@ public:
     virtual void copyRows(int ticket, int y, int rows, unsigned char* into) = 0;
     // Lets go of a picture, finished or not (one still decoding is dropped when done).
     virtual void release(int ticket) = 0;
+    // From now on decodes into pictures that a Canvas2D draws by ticket, not
+    // rows to copy; false where it cannot. A finished picture is then let go
+    // by the canvas (Canvas2D::release).
+    virtual bool decodeIntoPictures() { return false; }
 };
 
 class Textures {
@@ -84,6 +91,8 @@ public:
     // through it instead of a worker thread.
     Textures(SDL_Renderer* renderer, std::filesystem::path artDir, Reporter report, std::uint32_t targetFormat = 0,
              ImageDecoder* decoder = nullptr);
+    // Pictures of `canvas`, decoded through `decoder` where it can make them.
+    Textures(Canvas2D& canvas, std::filesystem::path artDir, Reporter report, ImageDecoder* decoder = nullptr);
     ~Textures();
     Textures(const Textures&) = delete;
     Textures& operator=(const Textures&) = delete;
@@ -104,6 +113,11 @@ public:
 
     SDL_Texture* get(std::string_view name);
     pixman_image_t* image(std::string_view name);
+    // A canvas's picture and its size (see Canvas2D).
+    struct Picture {
+        int id = 0, width = 0, height = 0;
+    };
+    Picture picture(std::string_view name);
     // The image mirrored left-right (h), top-bottom (v) or both: drawn the
     // right way round, a mirrored sprite takes pixman's fast scaling paths,
     // which a negative scale would miss. The copy is made ahead, off the
@@ -159,6 +173,7 @@ private:
         bool placeholder = false;
         pixman_image_t* mirrors[3] = {};  // h, v, both
         bool mirrorAsked[3] = {};
+        Picture picture;  // on a Canvas2D
     };
     // What the worker hands over: pixels for an SDL renderer to upload on
     // its own thread, or the finished image when painting.
@@ -207,6 +222,7 @@ private:
     void work();
 
     SDL_Renderer* renderer_;
+    Canvas2D* page_ = nullptr;
     [[maybe_unused]] std::uint32_t opaqueFormat_;  // the browser keeps every image as RGBA
     std::filesystem::path artDir_;
     Reporter report_;
@@ -214,7 +230,7 @@ private:
     std::unordered_map<std::string, Entry> byName_;
     std::unordered_set<std::string> reported_;
     ImageDecoder* decoder_;
-    int nextTicket_ = 1;
+    mutable int nextTicket_ = 1;  // the decoder's tickets and the canvas's pictures (no worker there)
     std::unordered_map<std::string, Arriving> arriving_;
     std::deque<std::string> arrivingOrder_;  // as asked for: the scene coming first
     std::unique_ptr<unsigned char[]> rows_;  // the rows on their way into a texture

@@ -11,6 +11,7 @@ int jf_images_next(int* info);
 void jf_images_error(char* into, int size);
 void jf_images_rows(int ticket, int y, int rows, unsigned char* into);
 void jf_images_release(int ticket);
+int jf_images_as_pictures();
 }
 
 namespace web {
@@ -46,5 +47,7 @@ std::vector<player::ImageDecoder::Done> BrowserImages::finished() {
 void BrowserImages::copyRows(int ticket, int y, int rows, unsigned char* into) { jf_images_rows(ticket, y, rows, into); }
 
 void BrowserImages::release(int ticket) { jf_images_release(ticket); }
+
+bool BrowserImages::decodeIntoPictures() { return jf_images_as_pictures() != 0; }
 
 }  // namespace web

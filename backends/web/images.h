@@ -20,6 +20,8 @@ public:
     std::vector<Done> finished() override;
     void copyRows(int ticket, int y, int rows, unsigned char* into) override;
     void release(int ticket) override;
+    // ImageBitmaps for the page's 2D canvas (backends/web/canvas.h).
+    bool decodeIntoPictures() override;
 
 private:
     std::vector<Done> unread_;  // files that could not be read, reported with the next finished()

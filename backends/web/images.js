@@ -2,7 +2,8 @@
 // so that neither the decode nor the copy out of it lands on the page's thread: ImageDecoder where
 // the browser has it (exact straight-alpha pixels), else createImageBitmap drawn into an
 // OffscreenCanvas. The RGBA pixels stay on the JavaScript side until the game copies them into a
-// texture, a few rows a frame; only what is being copied ever reaches the engine's memory.
+// texture, a few rows a frame; only what is being copied ever reaches the engine's memory. For the
+// page's 2D canvas (backends/web/canvas.js) the worker makes ImageBitmaps, drawn as they are.
 mergeInto(LibraryManager.library, {
   $JfImages__postset: 'JfImages.pictures = new Map(); JfImages.finished = [];',
   $JfImages: {
@@ -10,8 +11,32 @@ mergeInto(LibraryManager.library, {
     finished: null,  // [ticket, width, height, opaque, error]
     worker: null,    // false: none could be made
     lastError: '',
+    asPictures: false,
+    // Whether every pixel of a PNG is opaque, from its chunks: no alpha channel and no
+    // transparency in its palette.
+    opaquePng: function(bytes) {
+      const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      if (bytes.length < 33) return 0;
+      const type = bytes[25];
+      if (type === 4 || type === 6) return 0;
+      for (let at = 8; at + 8 <= bytes.length;) {
+        const length = view.getUint32(at);
+        const name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+        if (name === 'IDAT' || name === 'IEND') return 1;
+        if (name === 'tRNS') {
+          if (type !== 3) return 0;
+          for (let i = 0; i < length; i++) if (bytes[at + 8 + i] !== 255) return 0;
+        }
+        at += 12 + length;
+      }
+      return 1;
+    },
     // Runs in the worker (or, where no worker can be had, on the page): PNG bytes to RGBA.
-    decode: async function(bytes) {
+    decode: async function(bytes, asPicture, opaquePng) {
+      if (asPicture) {
+        const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        return { width: image.width, height: image.height, opaque: opaquePng(bytes), image };
+      }
       let width, height, rgba;
       if (typeof ImageDecoder !== 'undefined') {
         const decoder = new ImageDecoder({ data: bytes, type: 'image/png', premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
@@ -59,7 +84,10 @@ mergeInto(LibraryManager.library, {
       return { width, height, opaque, rgba };
     },
     arrived: function(ticket, result) {
-      if (!JfImages.pictures.has(ticket)) return;  // let go meanwhile
+      if (!JfImages.pictures.has(ticket)) {  // let go meanwhile
+        if (result.image) result.image.close();
+        return;
+      }
       if (result.error) {
         JfImages.pictures.delete(ticket);
         JfImages.finished.push([ticket, 0, 0, 0, result.error]);
@@ -72,8 +100,9 @@ mergeInto(LibraryManager.library, {
       if (JfImages.worker === null) {
         try {
           const source = 'const decode = ' + JfImages.decode.toString() + ';\n' +
-            'onmessage = (e) => decode(e.data.bytes).then(' +
-            '(r) => postMessage({ ticket: e.data.ticket, result: r }, [r.rgba.buffer]),' +
+            'const opaquePng = ' + JfImages.opaquePng.toString() + ';\n' +
+            'onmessage = (e) => decode(e.data.bytes, e.data.asPicture, opaquePng).then(' +
+            '(r) => postMessage({ ticket: e.data.ticket, result: r }, [r.image || r.rgba.buffer]),' +
             '(err) => postMessage({ ticket: e.data.ticket, result: { error: "cannot decode it (" + err.message + ")" } }));';
           JfImages.worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
           JfImages.worker.onmessage = (e) => JfImages.arrived(e.data.ticket, e.data.result);
@@ -84,10 +113,10 @@ mergeInto(LibraryManager.library, {
       }
       JfImages.pictures.set(ticket, null);
       if (JfImages.worker) {
-        JfImages.worker.postMessage({ ticket: ticket, bytes: bytes }, [bytes.buffer]);
+        JfImages.worker.postMessage({ ticket: ticket, bytes: bytes, asPicture: JfImages.asPictures }, [bytes.buffer]);
         return;
       }
-      JfImages.decode(bytes).then((r) => JfImages.arrived(ticket, r),
+      JfImages.decode(bytes, JfImages.asPictures, JfImages.opaquePng).then((r) => JfImages.arrived(ticket, r),
         (err) => JfImages.arrived(ticket, { error: 'cannot decode it (' + err.message + ')' }));
     },
   },
@@ -123,6 +152,15 @@ mergeInto(LibraryManager.library, {
 
   jf_images_release__deps: ['$JfImages'],
   jf_images_release: function(ticket) {
+    const picture = JfImages.pictures.get(ticket);
+    if (picture && picture.image && picture.image.close) picture.image.close();
     JfImages.pictures.delete(ticket);
+  },
+
+  // From now on ImageBitmaps for the page's 2D canvas; 0 where the browser cannot make them.
+  jf_images_as_pictures__deps: ['$JfImages'],
+  jf_images_as_pictures: function() {
+    JfImages.asPictures = typeof createImageBitmap === 'function';
+    return JfImages.asPictures ? 1 : 0;
   },
 });

@@ -529,6 +529,121 @@ TEST(ReadAhead, AStageNamesTheArtOfItsBlocksToo) {
 INSTANTIATE_TEST_SUITE_P(BothWays, SoftwarePixels, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Painted" : "SdlRenderer"; });
 
+// A canvas the platform draws itself (the browser's 2D canvas), that writes down what it is asked.
+class RecordingCanvas : public player::Canvas2D {
+public:
+    struct Draw {
+        int picture;
+        Transform to;
+        engine::Colour colour;
+        bool smooth;
+    };
+    void size(int& width, int& height) override { width = 64, height = 36; }
+    void clear(std::uint8_t, std::uint8_t, std::uint8_t) override { ++clears; }
+    void fill(float x, float y, float w, float h, const std::array<std::uint8_t, 4>& rgba) override {
+        fills.push_back({x, y, w, h, rgba});
+    }
+    void draw(int picture, const Transform& to, const engine::Colour& colour, bool smooth) override {
+        draws.push_back({picture, to, colour, smooth});
+    }
+    void keepFrame() override { ++kept; }
+    void drawKept(float alpha) override { keptAlphas.push_back(alpha); }
+    void makePicture(int id, const player::Pixels& pixels) override { sizes[id] = {pixels.width, pixels.height}; }
+    void release(int picture) override { sizes.erase(picture); }
+
+    int clears = 0, kept = 0;
+    std::vector<Draw> draws;
+    std::vector<player::Fill> fills;
+    std::vector<float> keptAlphas;
+    std::map<int, std::pair<int, int>> sizes;  // pictures held
+};
+
+// On a platform's own canvas each picture is drawn through the transform
+// that puts its corners where the quad's are: upright ones on whole pixels,
+// mirrored, scaled or turned; tinted, faded, sharp only for the placeholder.
+TEST(PageCanvas, PicturesLandWhereTheQuadsAre) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jf_page_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<unsigned char> white(8 * 4 * 4, 255);
+    stbi_write_png((dir / "wide.png").string().c_str(), 8, 4, 4, white.data(), 32);
+    RecordingCanvas canvas;
+    std::vector<std::string> reports;
+    {
+        player::Renderer renderer(canvas, dir, [&](const std::string& m) { reports.push_back(m); });
+        auto quad = [](engine::Vec2 bl, engine::Vec2 br, engine::Vec2 tr, engine::Vec2 tl) {
+            return player::DrawItem{player::DrawKind::Sprite, "wide", {bl, br, tr, tl}, engine::kShown, false, nullptr};
+        };
+        struct Case {
+            const char* what;
+            player::DrawItem item;
+            player::Canvas2D::Transform to;
+        };
+        player::DrawItem mirrored = quad({10, 14}, {18, 14}, {18, 10}, {10, 10});
+        mirrored.flipX = true;
+        player::DrawItem tinted = quad({10, 14}, {18, 14}, {18, 10}, {10, 10});
+        tinted.colour = {1, 0.5f, 0, 0.25f};
+        const Case cases[] = {
+            {"at its own size", quad({10, 14}, {18, 14}, {18, 10}, {10, 10}), {1, 0, 0, 1, 10, 10}},
+            {"twice as big", quad({10, 18}, {26, 18}, {26, 10}, {10, 10}), {2, 0, 0, 2, 10, 10}},
+            {"mirrored", mirrored, {-1, 0, 0, 1, 18, 10}},
+            // A quarter turn clockwise: the top edge runs down, the left edge runs left.
+            {"turned", quad({16, 10}, {16, 18}, {20, 18}, {20, 10}), {0, 1, -1, 0, 20, 10}},
+            {"tinted and faded", tinted, {1, 0, 0, 1, 10, 10}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            canvas.draws.clear();
+            renderer.drawItem(c.item);
+            ASSERT_EQ(canvas.draws.size(), 1u);
+            const RecordingCanvas::Draw& d = canvas.draws[0];
+            for (auto [got, want] : {std::pair{d.to.a, c.to.a}, {d.to.b, c.to.b}, {d.to.c, c.to.c}, {d.to.d, c.to.d},
+                                     {d.to.e, c.to.e}, {d.to.f, c.to.f}})
+                EXPECT_NEAR(got, want, 1e-4f);
+            EXPECT_EQ(d.colour, c.item.colour);
+            EXPECT_TRUE(d.smooth);
+            EXPECT_EQ(canvas.sizes.at(d.picture), (std::pair{8, 4}));
+        }
+        // A missing picture is reported and drawn as the checker, unfiltered.
+        canvas.draws.clear();
+        player::DrawItem missing = quad({0, 8}, {8, 8}, {8, 0}, {0, 0});
+        missing.image = "nowhere";
+        renderer.drawItem(missing);
+        ASSERT_EQ(canvas.draws.size(), 1u);
+        EXPECT_FALSE(canvas.draws[0].smooth);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("nowhere.png"), std::string::npos) << reports[0];
+        // Colour boxes are filled as they are.
+        renderer.drawFills({{1, 2, 3, 4, {9, 8, 7, 200}}});
+        ASSERT_EQ(canvas.fills.size(), 1u);
+        EXPECT_EQ(canvas.fills[0].rgba, (std::array<std::uint8_t, 4>{9, 8, 7, 200}));
+    }
+    EXPECT_TRUE(canvas.sizes.empty()) << "every picture is let go with the renderer";
+    std::filesystem::remove_all(dir);
+}
+
+// The old scene's last frame, kept on the canvas, fades out over the new one.
+TEST(PageCanvas, ANewSceneComesUpUnderTheOldOnesFadingLastFrame) {
+    headless::HeadlessPlatform platform;
+    engine::Engine e({}, platform);
+    e.camera().setScreenSize(64, 36);
+    RecordingCanvas canvas;
+    player::Renderer renderer(canvas, std::filesystem::temp_directory_path() / "jf_no_art", nullptr);
+    e.startEmptyScene(1, "Plain");
+    renderer.drawFrame(e);
+    EXPECT_EQ(canvas.kept, 0) << "the first scene shown does not fade";
+    e.startEmptyScene(2, "Plain");
+    renderer.drawFrame(e);
+    EXPECT_EQ(canvas.kept, 1);
+    for (int i = 0; i < 9; ++i) e.step();
+    renderer.drawFrame(e);
+    ASSERT_EQ(canvas.keptAlphas.size(), 2u);
+    EXPECT_FLOAT_EQ(canvas.keptAlphas[0], 1.0f);
+    EXPECT_NEAR(canvas.keptAlphas[1], 0.5f, 0.01f);
+    for (int i = 0; i < 12; ++i) e.step();
+    renderer.drawFrame(e);
+    EXPECT_EQ(canvas.keptAlphas.size(), 2u) << "over after 0.3 s";
+}
+
 // Decodes from the same files, but finishes only when told to, as the
 // browser's worker finishes whenever it does.
 class LaterDecoder : public player::ImageDecoder {
