@@ -3,7 +3,8 @@
 // then the page is reloaded at the truck stage (&scene=9) to see that "IsRated" came back from
 // IndexedDB and that the rating dialog follows it: up again for 0, never for 1; played from
 // there the player rates, and one more reload keeps the 1 and the dialog away. The whole game
-// plays in real time, about six minutes.
+// plays in real time, about six minutes. JF_WEB_NO_WEBGL=1 refuses the page WebGL, so every
+// scene is shot as the 2D canvas draws it.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/whole_game.mjs
 import { mkdirSync } from 'node:fs';
@@ -24,6 +25,14 @@ const browser = await chromium.launch({ executablePath: browserPath, headless: t
 const problems = [];
 try {
   const page = await browser.newPage({ viewport: VIEW });
+  if (process.env.JF_WEB_NO_WEBGL === '1') {
+    await page.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/i.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    });
+  }
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
