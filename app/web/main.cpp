@@ -30,6 +30,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "game/shell/grown_up_check.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ bool start() {
         },
         player::Decoders{.images = &browserImages, .sounds = &browserSounds, .canvas = &browserCanvas});
     if (!gamePlayer->ready()) return false;
+    // A grown-up's question comes over the menu or the rating dialog at a tap: its art and voice
+    // are decoded ahead like the cards', not in the frame it comes up.
+    gamePlayer->renderer().keepAlways(game::grownUpCheckImages());
+    gamePlayer->sound().keepAlways(game::grownUpCheckSounds());
     engine::Engine& e = gamePlayer->engine();
     e.store().deferWrites([] {
         engine::Engine& e = gamePlayer->engine();

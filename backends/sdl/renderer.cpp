@@ -271,11 +271,16 @@ void Renderer::prepare(engine::Engine& engine) {
     if (engine.hasScene()) {
         always = cardImages();
         always.push_back(engine::Guide::kImage);
+        always.insert(always.end(), keptAlways_.begin(), keptAlways_.end());
         std::erase_if(always, [&](const std::string& name) { return !images.contains(name); });
     }
     textures_.plan([files, images = std::move(images), always = std::move(always), art = sceneArt_] {
         std::vector<std::string> names;
         std::unordered_set<std::string> wanted;
+        auto want = [&](const std::string& name) {
+            if (wanted.insert(name).second) names.push_back(name);
+        };
+        // In order of need: the scene coming, what may come over it, then the next.
         for (const auto& [index, file] : files) {
             std::vector<std::string> named;
             bool known = false;
@@ -288,15 +293,11 @@ void Renderer::prepare(engine::Engine& engine) {
                 std::lock_guard lock(art->mutex);
                 art->byScene[index] = named;
             }
-            for (const std::string& name : named)
-                if (wanted.insert(name).second) names.push_back(name);
-            // The scene coming first, then what every scene may show, then the next.
+            for (const std::string& name : named) want(name);
             if (index == files.front().first)
-                for (const std::string& name : always)
-                    if (wanted.insert(name).second) names.push_back(name);
+                for (const std::string& name : always) want(name);
         }
-        for (const std::string& name : always)
-            if (wanted.insert(name).second) names.push_back(name);
+        for (const std::string& name : always) want(name);
         return names;
     });
 }

@@ -71,6 +71,9 @@ public:
     // Works out again what to read ahead, at the next frame: files it found
     // missing may have arrived (the browser's packs).
     void replan();
+    // Art that may come over any scene once the game is up, unannounced by
+    // the scene files, kept like the cards' (a platform that decodes ahead).
+    void keepAlways(std::vector<std::string> images) { keptAlways_ = std::move(images); }
     void drawFrame(engine::Engine& engine);
     void drawList(const DrawList& list);
     void drawItem(const DrawItem& item);
@@ -121,6 +124,7 @@ private:
     bool warm_ = false;                  // the shader programs are linked
     const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
     std::optional<engine::Preparing> preparedFor_;
+    std::vector<std::string> keptAlways_;
 };
 
 }  // namespace player

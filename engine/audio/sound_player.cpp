@@ -99,6 +99,8 @@ void SoundPlayer::readAhead() {
     // A tap's click and a drag's pick are played by name, from no scene's file.
     for (const auto& [name, info] : engine_->catalogue().sounds())
         if (info.category == SoundCategory::Interface) decode(info.file, false);
+    for (const std::string& name : keptAlways_)
+        if (const SoundInfo* info = engine_->catalogue().sound(name)) decode(info->file, false);
 }
 
 bool SoundPlayer::ready(int index) {

@@ -80,6 +80,9 @@ public:
     bool ready(int index);
     // Works out again what to decode ahead: files found missing may have arrived.
     void replan() { preparedFor_.reset(); }
+    // With a decoder, catalogue sounds decoded ahead whatever the scene, as
+    // the interface's are: they come over any scene unannounced.
+    void keepAlways(std::vector<std::string> names) { keptAlways_ = std::move(names); }
     void setPaused(bool on);
     // Where clips come from instead of decodeClip on first play (a window's
     // are decoded ahead, off the frame). It throws SoundClipError as decodeClip does.
@@ -133,6 +136,7 @@ private:
     std::unordered_set<std::string> decodeHere_;     // files the decoder could not: decoded at first play
     std::unordered_map<int, std::vector<std::string>> filesOf_;
     std::optional<Preparing> preparedFor_;
+    std::vector<std::string> keptAlways_;  // catalogue names
 };
 
 }  // namespace engine

@@ -36,6 +36,16 @@ constexpr std::array<const char*, 4> kAnswerOperations = {"answer1", "answer2", 
 
 constexpr int kLowest = 3, kHighest = 9;
 
+constexpr const char* kBackdropImage = "gate_backdrop";
+constexpr const char* kPanelImage = "gate_panel";
+constexpr const char* kAnswerImage = "gate_answer";
+constexpr const char* kCloseImage = "btn_close";
+constexpr const char* kTimesImage = "gate_word_times";
+constexpr const char* kTapSound = "click";
+constexpr const char* kVoiceSound = "voice_grown_up";
+std::string digitImage(char digit) { return std::string("gate_digit_") + digit; }
+std::string wordImage(int n) { return "gate_word_" + std::to_string(n); }
+
 engine::ImageInfo art(engine::Engine& engine, const std::string& image) {
     const engine::ImageInfo* info = engine.catalogue().image(image);
     if (!info) throw std::runtime_error("the grown-up check's image \"" + image + "\" is not in the catalogue");
@@ -59,19 +69,19 @@ engine::ButtonDef gateButton(const char* operation) {
 // The number's digits side by side, centred on the button.
 void digits(engine::Scene& scene, engine::Object& button, int number) {
     std::string text = std::to_string(number);
-    float width = art(scene.engine(), "gate_digit_0").size.x;
+    float width = art(scene.engine(), digitImage('0')).size.x;
     float x = -width * static_cast<float>(text.size() - 1) / 2;
     for (std::size_t i = 0; i < text.size(); ++i, x += width)
-        part(scene, button.name() + "Digit" + std::to_string(i + 1), button, std::string("gate_digit_") + text[i],
+        part(scene, button.name() + "Digit" + std::to_string(i + 1), button, digitImage(text[i]),
              {x, kDigitRaise}, kDigitOrder);
 }
 
 // "seven times three", its words side by side, centred.
 void questionWords(engine::Scene& scene, engine::Object& panel, const GrownUpQuestion& q) {
     const std::array<std::pair<const char*, std::string>, 3> words = {{
-        {"gateWord1", "gate_word_" + std::to_string(q.a)},
-        {"gateWordTimes", "gate_word_times"},
-        {"gateWord2", "gate_word_" + std::to_string(q.b)},
+        {"gateWord1", wordImage(q.a)},
+        {"gateWordTimes", kTimesImage},
+        {"gateWord2", wordImage(q.b)},
     }};
     float total = kWordGap * (words.size() - 1);
     for (const auto& [name, image] : words) total += art(scene.engine(), image).size.x;
@@ -86,30 +96,39 @@ void questionWords(engine::Scene& scene, engine::Object& panel, const GrownUpQue
 void buildGate(engine::Scene& scene, const std::string& forWhat, const GrownUpQuestion& q,
                std::function<void()> onPass) {
     engine::Object& root = scene.create(kGrownUpCheck);
-    engine::Object& backdrop = part(scene, "gateBackdrop", root, "gate_backdrop", {0, 0}, kBackdropOrder);
+    engine::Object& backdrop = part(scene, "gateBackdrop", root, kBackdropImage, {0, 0}, kBackdropOrder);
     // Over the whole view: nothing behind the question takes a press.
     backdrop.setCollider({.size = {engine::kViewWidth + 1, engine::kViewHeight + 1}});
-    engine::Object& panel = part(scene, "gatePanel", root, "gate_panel", kPanelAt, kPanelOrder);
+    engine::Object& panel = part(scene, "gatePanel", root, kPanelImage, kPanelAt, kPanelOrder);
     panel.setLocalScale({kPopFrom, kPopFrom, 1});
     questionWords(scene, panel, q);
     for (std::size_t i = 0; i < q.answers.size(); ++i) {
-        engine::Object& button = part(scene, answerButton(i), panel, "gate_answer",
+        engine::Object& button = part(scene, answerButton(i), panel, kAnswerImage,
                                       {kAnswerX[i], kAnswerY}, kOnPanelOrder);
         button.setCollider({.size = kAnswerSize});
         button.setButton(gateButton(kAnswerOperations[i]));
         digits(scene, button, q.answers[i]);
     }
-    engine::Object& close = part(scene, kGrownUpClose, panel, "btn_close", kCloseAt, kOnPanelOrder);
+    engine::Object& close = part(scene, kGrownUpClose, panel, kCloseImage, kCloseAt, kOnPanelOrder);
     close.setCollider({.size = kCloseSize});
     engine::ButtonDef closing = gateButton("closeGate");
     closing.cancel = true;
     close.setButton(closing);
-    scene.create("gateTap", {}, &root).setSound({.clip = "click"});
-    scene.create("gateVoice", {}, &root).setSound({.clip = "voice_grown_up"});
+    scene.create("gateTap", {}, &root).setSound({.clip = kTapSound});
+    scene.create("gateVoice", {}, &root).setSound({.clip = kVoiceSound});
     root.addComponent<GrownUpGate>(forWhat, q, std::move(onPass));
 }
 
 }  // namespace
+
+std::vector<std::string> grownUpCheckImages() {
+    std::vector<std::string> out{kBackdropImage, kPanelImage, kAnswerImage, kCloseImage, kTimesImage};
+    for (char d = '0'; d <= '9'; ++d) out.push_back(digitImage(d));
+    for (int n = kLowest; n <= kHighest; ++n) out.push_back(wordImage(n));
+    return out;
+}
+
+std::vector<std::string> grownUpCheckSounds() { return {kTapSound, kVoiceSound}; }
 
 GrownUpQuestion drawQuestion(engine::Random& random) {
     GrownUpQuestion q;

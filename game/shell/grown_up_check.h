@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/script/script.h"
 
@@ -50,6 +51,12 @@ GrownUpQuestion drawQuestion(engine::Random& random);
 
 // Runs `onPass` once a grown-up has answered, or at once when the check is off.
 void askGrownUp(engine::Engine& engine, const std::string& forWhat, std::function<void()> onPass);
+
+// The pictures and sounds a question is drawn and read with. It comes over a
+// scene unannounced (no scene file names them), so a platform that decodes
+// ahead of use keeps them ready.
+std::vector<std::string> grownUpCheckImages();
+std::vector<std::string> grownUpCheckSounds();
 
 // Whether a question is up in the scene.
 bool grownUpAsking(engine::Scene& scene);

@@ -167,6 +167,30 @@ TEST(GrownUpCheck, NothingBehindTheQuestionReactsAndOneAnswerCounts) {
     EXPECT_EQ(m.opened().size(), 1u);
 }
 
+// Every picture and sound a question uses is among those it names, so a
+// platform that decodes ahead has them all before the question comes up.
+TEST(GrownUpCheck, NamesEveryPictureAndSoundItUses) {
+    const std::vector<std::string> images = game::grownUpCheckImages(), sounds = game::grownUpCheckSounds();
+    const std::set<std::string> named(images.begin(), images.end()), heard(sounds.begin(), sounds.end());
+    for (int round = 0; round < 4; ++round) {  // a few questions, drawn afresh
+        CheckedMenu m;
+        for (int i = 0; i < round; ++i) m.h.engine().random().integer(0, 9);
+        ASSERT_TRUE(m.h.tap("rateusButton"));
+        std::vector<engine::Object*> parts{m.h.tryObject(game::kGrownUpCheck)};
+        ASSERT_NE(parts[0], nullptr);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            engine::Object& o = *parts[i];
+            for (engine::Object* child : o.children()) parts.push_back(child);
+            if (o.sprite()) {
+                EXPECT_TRUE(named.contains(o.sprite()->image().name)) << o.sprite()->image().name;
+            }
+            if (o.sound()) {
+                EXPECT_TRUE(heard.contains(o.sound()->def().clip)) << o.sound()->def().clip;
+            }
+        }
+    }
+}
+
 TEST(GrownUpCheck, TheKeyboardAnswersWithinTheQuestionOnly) {
     CheckedMenu m;
     ASSERT_TRUE(m.h.tap("rateusButton"));

@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/read_ahead.h"
 #include "engine/data/scene_loader.h"
+#include "game/shell/grown_up_check.h"
 
 namespace {
 
@@ -648,7 +649,11 @@ TEST(PageCanvas, ANewSceneComesUpUnderTheOldOnesFadingLastFrame) {
 // browser's worker finishes whenever it does.
 class LaterDecoder : public player::ImageDecoder {
 public:
-    void start(int ticket, const std::filesystem::path& file) override { asked_.emplace_back(ticket, file); }
+    void start(int ticket, const std::filesystem::path& file) override {
+        asked_.emplace_back(ticket, file);
+        started.push_back(file.stem().string());
+    }
+    std::vector<std::string> started;  // every picture asked for, in turn
     void finishAll() {
         for (const auto& [ticket, file] : asked_) {
             Done d{ticket};
@@ -761,6 +766,33 @@ TEST(DecodedAwayFromTheFrame, TakenInAFewRowsAFrameAndDrawnOnlyWhole) {
         EXPECT_EQ(reports.size(), 2u);
     }
     std::filesystem::remove_all(dir);
+}
+
+// What may come over the scene shown at any tap (the advert's card, a
+// grown-up's question) is decoded right after that scene's own art and
+// before the art of the scenes after it, so it is in by the time a child taps.
+TEST(DecodedAwayFromTheFrame, WhatComesOverTheSceneIsDecodedBeforeTheScenesAfter) {
+    headless::HeadlessPlatform platform;
+    engine::Engine e({.assetsDir = JF_BUILT_ASSETS, .settingKeys = game::settingKeys()}, platform);
+    player::Offscreen target(64, 36);
+    LaterDecoder decoder;
+    player::Renderer renderer(target.renderer(), e.config().assetsDir / "art", nullptr, 0, &decoder);
+    renderer.keepAlways(game::grownUpCheckImages());
+    e.startEmptyScene(11, "Menu");  // the menu: where play leads is the first stage
+    renderer.prepare(e);
+    for (int i = 0; i < 100; ++i) renderer.textures().settle();
+    const std::vector<std::string>& order = decoder.started;
+    auto place = [&](const std::string& name) {
+        auto it = std::find(order.begin(), order.end(), name);
+        EXPECT_NE(it, order.end()) << name << " is not decoded ahead";
+        return it - order.begin();
+    };
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size()) << "each once";
+    const auto menu = place("bg_menu"), stage = place("bg_select");
+    for (const std::string& over : {std::string("ad_card"), std::string("gate_panel"), std::string("gate_digit_7")}) {
+        EXPECT_GT(place(over), menu) << over;
+        EXPECT_LT(place(over), stage) << over;
+    }
 }
 
 TEST(Offscreen, WritesAPngOfTheFrame) {
