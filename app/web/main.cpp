@@ -92,7 +92,7 @@ bool start() {
             return false;
         }
         awaitedScene = -1;
-        bool art = gamePlayer->renderer().artReady(gamePlayer->engine(), index);
+        bool art = gamePlayer->renderer().ready(gamePlayer->engine(), index);
         return gamePlayer->sound().ready(index) && art;
     });
     // Every trace event, or with &trace=TYPE those of one type only: a measurement then pays for
