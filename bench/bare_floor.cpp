@@ -17,9 +17,10 @@
 //   bare_floor --window --list FILE --seconds T
 //                                           plays the list in a window at 60 frames a second
 //   bare_floor --window --list FILE --memory
-//                                           plays every scene of the list in a window holding the
-//                                           images of the scene shown and of the next only; prints
-//                                           the peak resident memory in kB
+//                                           plays every frame of the list in a window, one after
+//                                           the other, holding the images of the scene shown and of
+//                                           the next only; prints the peak resident memory in kB,
+//                                           then one line of ms per frame (drawn and presented)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -416,6 +417,7 @@ int inWindow(const char* path, const List& list, Mode mode, double playSeconds) 
             // nothing else. The frames are read as they are drawn: the whole
             // list held would outweigh the images.
             std::vector<Needed> scenes;
+            std::vector<double> times;
             int last = -2;
             List ignored;
             readList(path, ignored, SIZE_MAX, [&](const Frame& f) {
@@ -436,9 +438,12 @@ int inWindow(const char* path, const List& list, Mode mode, double playSeconds) 
                     for (const auto& [file, mirrors] : wanted) images.read(file, mirrors);
                 }
                 last = f.scene;
+                Uint64 t0 = SDL_GetPerformanceCounter();
                 present(f);
+                times.push_back(seconds(t0, SDL_GetPerformanceCounter()) * 1e3);
             });
             std::printf("%ld\n", peakKilobytes());
+            for (double ms : times) std::printf("%.4f\n", ms);
         } else {
             for (const auto& [file, mirrors] : imagesOf(list, 0, list.frames.size())) images.read(file, mirrors);
             const double period = 1.0 / 60;

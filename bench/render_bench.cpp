@@ -381,7 +381,9 @@ int childPlayWindow(app::Options options, double seconds) {
 
 // Child: the autoplay player plays `passes` whole games in a window, one
 // fixed step a frame. Prints each pass's peak resident memory (kB; a pass
-// ends where the closing scene is reached), then every frame's time (ms).
+// is one whole game, its closing scene included: it ends where play leaves
+// the closing scene, the last once that scene has played out), then every
+// frame's time (ms).
 int childWholeGame(app::Options options, int passes) {
     options.autoplay = true;
     options.passes = passes;
@@ -399,10 +401,9 @@ int childWholeGame(app::Options options, int passes) {
         times.push_back(msSince(t0));
         peaks.back() = std::max(peaks.back(), residentKilobytes());
         int scene = engine.hasScene() ? engine.scene().index() : -1;
-        if (scene == app::Autoplay::kClosingScene && last != scene) {
-            if (int(peaks.size()) == passes) after = 600;  // the closing scene plays out
-            else peaks.push_back(0);
-        }
+        if (scene == app::Autoplay::kClosingScene && last != scene && int(peaks.size()) == passes)
+            after = 600;  // the closing scene plays out
+        if (last == app::Autoplay::kClosingScene && scene != last && int(peaks.size()) < passes) peaks.push_back(0);
         last = scene;
     }
     for (long peak : peaks) std::printf("pass %ld\n", peak);
@@ -469,31 +470,30 @@ int main(int argc, char** argv) {
     // A machine with no display still gets a window, drawn nowhere.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-    // Real play, several rounds; each frame keeps its best time, since other
-    // work on the machine only ever adds time.
+    // Real play and the floor in turn, several rounds, so that both see the
+    // same load; each frame keeps its best time, since other work on the
+    // machine only ever adds time.
     std::map<int, std::string> scripts;
     std::vector<FrameTimes> frames;
     std::vector<long> pictured;
+    std::vector<double> floor;
     for (int round = 0; round < rounds; ++round) {
         std::ofstream list;
         if (round == 0) list.open(listFile, std::ios::trunc);
         std::vector<FrameTimes> played =
             realPlay(options, maxFrames, round == 0 ? &list : nullptr, scripts, tmp + "_game_", pictured);
-        if (round == 0) {
-            frames = played;
-            continue;
-        }
+        list.close();
+        if (round == 0) frames = played;
         for (std::size_t i = 0; i < std::min(frames.size(), played.size()); ++i) {
             frames[i].update = std::min(frames[i].update, played[i].update);
             frames[i].render = std::min(frames[i].render, played[i].render);
         }
-    }
-    std::vector<std::string> pictureArgs;
-    for (long i : pictured)
-        pictureArgs.insert(pictureArgs.end(), {"--png", std::to_string(i), tmp + "_floor_" + std::to_string(i) + ".png"});
-    std::vector<double> floor;
-    for (int round = 0; round < rounds; ++round) {
-        std::vector<double> times = floorTimes(listFile, round == 0 ? pictureArgs : std::vector<std::string>{});
+        std::vector<std::string> pictureArgs;
+        if (round == 0)
+            for (long i : pictured)
+                pictureArgs.insert(pictureArgs.end(),
+                                   {"--png", std::to_string(i), tmp + "_floor_" + std::to_string(i) + ".png"});
+        std::vector<double> times = floorTimes(listFile, pictureArgs);
         if (times.size() != frames.size()) {
             std::fprintf(stderr, "render_bench: the bare floor drew %zu frames of %zu\n", times.size(), frames.size());
             return 1;
@@ -503,8 +503,8 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i].floor = floor[i];
 
-    std::printf("Real play by the autoplay player: %zu frames, 1280x720, best of %d rounds (ms); the floor paints the "
-                "same frames with pixman\n\n",
+    std::printf("Real play by the autoplay player: %zu frames, 1280x720, best of %d rounds, game and floor in turn "
+                "(ms); the floor paints the same frames with pixman\n\n",
                 frames.size(), rounds);
     std::printf("| scene | frames | update | render | render p95 | floor | floor p95 | render/floor | frame p95 | worst frame |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
@@ -571,7 +571,15 @@ int main(int argc, char** argv) {
             else windowFrames.push_back(std::stod(line));
         }
     }
-    double floorMb = floorMemory.ok ? std::stod(floorMemory.output) / 1024 : -1;
+    // The floor's peak, then every frame's time drawn and presented in the same window.
+    double floorMb = -1;
+    std::vector<double> floorWindowFrames;
+    if (floorMemory.ok) {
+        std::istringstream out(floorMemory.output);
+        std::string line;
+        if (std::getline(out, line)) floorMb = std::stod(line) / 1024;
+        while (std::getline(out, line)) floorWindowFrames.push_back(std::stod(line));
+    }
     double assetsMb = double(folderBytes(options.assetsDir)) / (1024 * 1024);
 
     std::printf("\n| goal | game | floor | ratio | target | |\n|---|---|---|---|---|---|\n");
@@ -584,12 +592,14 @@ int main(int argc, char** argv) {
     std::printf("| the same pictures: mean difference per channel, worst of %zu scenes | | | %.2f | <= 2 | %s |\n",
                 pictured.size(), worstPicture, verdict(worstPicture <= 2));
     if (!windowFrames.empty()) {
-        std::vector<double> after(windowFrames.begin() + 1, windowFrames.end());
-        double worst = after.empty() ? 0 : *std::max_element(after.begin(), after.end());
-        std::printf("| window, whole game: frame p99; worst after the first (%zu frames) | %.3f ms; %.3f ms | | | "
-                    "<= 4 ms; <= 8 ms | %s |\n",
-                    windowFrames.size(), percentile(after, 0.99), worst,
-                    verdict(percentile(after, 0.99) <= 4 && worst <= 8));
+        auto afterFirst = [](const std::vector<double>& v) { return std::vector<double>(v.begin() + std::min<std::size_t>(1, v.size()), v.end()); };
+        auto worstOf = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
+        std::vector<double> after = afterFirst(windowFrames), floorAfter = afterFirst(floorWindowFrames);
+        double p99 = percentile(after, 0.99), floorP99 = percentile(floorAfter, 0.99), worst = worstOf(after);
+        std::printf("| window, whole game: frame p99; worst after the first (%zu frames; the floor's one game, %zu) | "
+                    "%.3f ms; %.3f ms | %.3f ms; %.3f ms | %.2f | <= 4 ms; <= 8 ms | %s |\n",
+                    windowFrames.size(), floorWindowFrames.size(), p99, worst, floorP99, worstOf(floorAfter),
+                    floorP99 > 0 ? p99 / floorP99 : 0, verdict(p99 <= 4 && worst <= 8));
     }
     if (started) {
         double byMedian = median(game) / median(bareEmpty), byMinimum = lowest(game) / lowest(bareEmpty);

@@ -18,6 +18,7 @@ constexpr std::size_t kStepSamples = engine::kMixRate / 60;
 SoundDevice::SoundDevice(engine::Mixer& mixer, Reporter report) : mixer_(&mixer), report_(std::move(report)) {}
 
 SoundDevice::~SoundDevice() {
+    finish();
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -28,11 +29,49 @@ void SoundDevice::pull(void* self, std::uint8_t* stream, int bytes) {
     device->mixer_->render(std::span<float>(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float)));
 }
 
+void SoundDevice::startOpening() {
+    if (started_) return;
+    started_ = true;
+#ifndef __EMSCRIPTEN__
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+            auto* device = static_cast<SoundDevice*>(self);
+            device->openNow();
+            device->openingDone_ = true;
+            return 0;
+        },
+        "sound device", this);
+#endif
+    if (!opener_) {
+        // The browser's audio belongs to the page's own thread: opened here,
+        // as it is where no thread can be had.
+        openNow();
+        openingDone_ = true;
+    }
+}
+
 void SoundDevice::open() {
-    if (tried_) return;
+    startOpening();
+    finish();
+}
+
+bool SoundDevice::tried() {
+    if (!tried_ && openingDone_) finish();
+    return tried_;
+}
+
+void SoundDevice::finish() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    if (tried_ || !started_) return;
     tried_ = true;
+    if (!error_.empty() && report_) report_(error_);
+}
+
+void SoundDevice::openNow() {
+    // SDL keeps its error text per thread: read here, reported on the game's.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (report_) report_(std::string("no audio device (") + SDL_GetError() + "); playing without sound");
+        error_ = std::string("no audio device (") + SDL_GetError() + "); playing without sound";
         return;
     }
     SDL_AudioSpec want{};
@@ -45,7 +84,7 @@ void SoundDevice::open() {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        if (report_) report_(std::string("no audio device (") + SDL_GetError() + "); playing without sound");
+        error_ = std::string("no audio device (") + SDL_GetError() + "); playing without sound";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -274,16 +274,13 @@ bool Player::frame() {
     Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = seconds(now - m.last);
     m.last = now;
-    // The sound device opens once the first frame is up (opening it takes a
-    // good part of the start-up); what was asked for until then plays now.
+    // The sound device starts opening once the first frame is up (opening it
+    // takes a good part of the start-up, longer than a frame) and opens on a
+    // thread of its own; what was asked for until it is open plays then.
+    if (engine.hasScene()) m.device->startOpening();
     bool sounding = m.device->tried();
     // Where a decoder is lent, clips are decoded ahead, sound device or not.
     m.sound->readAhead();
-    if (!sounding && engine.hasScene()) {
-        m.device->open();
-        m.sound->update();
-        sounding = true;
-    }
     if (!m.life->away()) {
         int steps = m.fastForward ? 1 : m.clock.advance(elapsed);
         // The very first pass loads the first scene, so the first frame shown is of it.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 #include <map>
 #include <set>
@@ -231,9 +232,11 @@ TEST(SoundDevice, NoAudioDeviceIsOneLineAndTheMixRunsSilently) {
     {
         engine::Mixer mixer;
         player::SoundDevice device(mixer, [&](const std::string& m) { lines.push_back(m); });
+        // The window's way: the opening runs on its own thread, the game goes on meanwhile.
+        device.startOpening();
+        device.startOpening();
+        while (!device.tried()) std::this_thread::yield();
         device.open();
-        device.open();
-        EXPECT_TRUE(device.tried());
         EXPECT_FALSE(device.opened());
         // A clip still runs its course, a fixed step at a time.
         auto clip = std::make_shared<engine::SoundClip>(engine::SoundClip{std::vector<float>(kFrameSamples * 3, 0.1f)});
