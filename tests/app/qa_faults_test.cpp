@@ -19,21 +19,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tests::fileText;
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
 
 void replaceIn(const fs::path& p, const std::string& from, const std::string& to) {
-    std::string text = read(p);
+    std::string text = fileText(p);
     std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from << " in " << p;
     write(p, text.replace(at, from.size(), to));
@@ -89,8 +86,8 @@ public:
         ::waitpid(child, &status, 0);
         Outcome out;
         out.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        out.err = read(err);
-        out.trace = read(trace);
+        out.err = fileText(err);
+        out.trace = fileText(trace);
         return out;
     }
 
@@ -156,7 +153,7 @@ TEST_F(QaFaults, HostileInputEndsTheRunWithItsReason) {
          1, "st\xEF\xBF\xBD\xEF\xBF\xBD/store.json is a folder, not a file"},
         {"a scene file without the path its stage follows",
          [&](QaFaults& t) {
-             std::string text = read(t.assets / "scenes" / "pipe_transfer.json");
+             std::string text = fileText(t.assets / "scenes" / "pipe_transfer.json");
              std::size_t at = text.find("\"paths\"");
              write(t.assets / "scenes" / "pipe_transfer.json", text.erase(at, text.find('\n', at) - at + 1));
              return std::vector<std::string>{"--scene", "3", "--seconds", "0.5"};

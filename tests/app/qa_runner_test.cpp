@@ -20,10 +20,12 @@
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
 #include "engine/data/scene_loader.h"
+#include "tests/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tests::fileText;
 
 app::Options parse(std::vector<std::string> args) {
     args.insert(args.begin(), "jamfactory");
@@ -344,12 +346,6 @@ protected:
         o.seconds = 4;
         return o;
     }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 };
 
 // Two runs of the binary, each in a process of its own.
@@ -363,7 +359,7 @@ TEST_F(QaRun, TheSameSeedGivesTheSameTraceByteForByte) {
                               trace.string() + "\" 2>/dev/null";
         int status = std::system(command.c_str());
         EXPECT_NE(status, -1);
-        traces[i] = read(trace);
+        traces[i] = fileText(trace);
     }
     ASSERT_FALSE(traces[0].empty());
     EXPECT_EQ(traces[0], traces[1]);
@@ -396,7 +392,7 @@ TEST_F(QaRun, AdvertsStandTheGameStillAndTheGamesClockReadsTheSame) {
                               trace.string() + "\" 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         Run r;
-        std::istringstream in(read(trace));
+        std::istringstream in(fileText(trace));
         for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
         for (const auto& j : r.lines) {
             if (j["event"] == "scene" && j["index"] == 1) r.sceneOne = j["t"].get<double>();
@@ -452,7 +448,7 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
     o.autoplay = true;
     o.trace = (dir / "autoplay.jsonl").string();
     app::runQa(o);
-    std::istringstream lines(read(dir / "autoplay.jsonl"));
+    std::istringstream lines(fileText(dir / "autoplay.jsonl"));
     std::string line, last;
     int highestScene = -1;
     while (std::getline(lines, line)) {
@@ -462,7 +458,7 @@ TEST_F(QaRun, AutoplayWithoutALimitPlaysAsFarAsTheGameGoes) {
     }
     EXPECT_EQ(nlohmann::json::parse(last)["reason"], "finished") << last;
     // As far as the game goes: the production scenes are built from 1 up to the first gap.
-    const auto list = nlohmann::json::parse(read(fs::path(JF_SOURCE_ASSETS) / "scenes" / "list.json"));
+    const auto list = nlohmann::json::parse(fileText(fs::path(JF_SOURCE_ASSETS) / "scenes" / "list.json"));
     std::set<int> listed;
     for (const auto& row : list["scenes"]) listed.insert(row["index"].get<int>());
     int lastBuilt = 0;
@@ -492,7 +488,7 @@ TEST_F(QaRun, ARunHerePlaysAsInAFreshProcess) {
                                 JF_SOURCE_ASSETS + "\" --trace \"" + fresh.string() + "\" 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::istringstream here(read(dir / "here.jsonl")), alone(read(fresh));
+    std::istringstream here(fileText(dir / "here.jsonl")), alone(fileText(fresh));
     std::string a, b;
     int line = 0, scenes = 0;
     while (true) {
@@ -516,7 +512,7 @@ TEST_F(QaRun, AutoplayPassesGoHomeThenReplayAndStopAtTheLastClosingScene) {
     o.passes = 3;
     o.trace = (dir / "passes.jsonl").string();
     EXPECT_EQ(app::runQa(o), 0);
-    std::istringstream lines(read(dir / "passes.jsonl"));
+    std::istringstream lines(fileText(dir / "passes.jsonl"));
     std::string line, last;
     std::vector<int> afterClosing;
     int closings = 0, analyticsStarts = 0, errors = 0;

@@ -17,6 +17,7 @@
 
 #include "app/session.h"
 #include "backends/headless/platform.h"
+#include "tests/file_text.h"
 
 namespace {
 
@@ -56,12 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Window, SessionAutoplay,
                          ::testing::Values(Case{"autoplay", true, true, false}, Case{"person", false, false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tests::fileText;
 
 // --record and --trace in a window: a file that could not be made or was cut
 // short makes the session say why and report it (the window then exits 4);
@@ -118,7 +114,7 @@ TEST(SessionFiles, AFileNotWrittenWholeIsReported) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.incomplete ? 1 : 0);
-        std::string said = read(err);
+        std::string said = fileText(err);
         if (c.said.empty()) {
             EXPECT_EQ(said.find("jamfactory: "), std::string::npos) << said;
         } else {
@@ -128,7 +124,7 @@ TEST(SessionFiles, AFileNotWrittenWholeIsReported) {
         if (c.incomplete) {
             EXPECT_FALSE(fs::exists(script));
         } else {
-            EXPECT_NE(read(script).find("\nseconds "), std::string::npos);
+            EXPECT_NE(fileText(script).find("\nseconds "), std::string::npos);
         }
     }
     fs::remove_all(dir);

@@ -13,17 +13,13 @@
 #include <string>
 
 #include "game/platform/line_queue.h"
+#include "tests/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tests::fileText;
 
 // Runs `fn` in a child whose files cannot grow past `limit` bytes, as on a full disk; its exit code.
 int withFileLimit(rlim_t limit, const std::function<int()>& fn) {
@@ -76,7 +72,7 @@ TEST(LineQueue, EveryLineIsWholeOrNotThere) {
         if (c.pipe)
             EXPECT_TRUE(fs::is_fifo(file));
         else
-            EXPECT_EQ(read(file), c.after);
+            EXPECT_EQ(fileText(file), c.after);
         fs::remove_all(dir);
     }
 }
