@@ -356,6 +356,8 @@ long residentKilobytes() {
 int childFirstFrame(const app::Options& options) {
     player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
+    // Told as soon as the frame is presented, not after the pause that paces the next.
+    p.setFastForward(true);
     while (p.frame()) {
         if (p.engine().hasScene()) {
             std::printf("presented\n");

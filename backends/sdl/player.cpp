@@ -58,14 +58,14 @@ bool wantsSdlRenderer() {
 
 double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 
-// Every sound file of the catalogue decoded ahead, once, those the scene loading first names first.
+// Every sound file of the catalogue decoded ahead, once, those the scene shown names first.
 void decodeSoundsAhead(engine::Engine& engine, Textures& worker, const std::shared_ptr<ClipShelf>& clips) {
     std::filesystem::path audio = engine.config().assetsDir / "audio";
     std::unordered_set<std::string> names;
     for (const auto& [name, info] : engine.catalogue().sounds()) names.insert(name);
     std::vector<std::string> order;
     for (const engine::SceneListEntry& e : engine.sceneList())
-        if (e.index == engine.pendingLoad() && !e.file.empty())
+        if (e.index == engine.scene().index() && !e.file.empty())
             order = engine::namesInScene(engine.config().assetsDir / "scenes" / e.file,
                                           [&](const std::string& s) { return names.contains(s); });
     for (const auto& [name, info] : engine.catalogue().sounds()) order.push_back(name);
@@ -100,6 +100,11 @@ struct Player::Impl {
     bool videoUp = false;
     bool onCanvas = false;  // drawn on the platform's own canvas, which shows itself
     bool fastForward = false;
+    // The sound clips, decoded on the art's worker once the first frame is up (the
+    // first scene's first): nothing plays before it, the device opens after it, and
+    // on a small machine their decoding would take a core from the start.
+    std::shared_ptr<ClipShelf> clips = std::make_shared<ClipShelf>();
+    bool clipsQueued = false;
 
     ~Impl() {
         renderer.reset();  // its worker first: it may be decoding a clip
@@ -165,9 +170,6 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
         m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), assets / "art", warn);
         m.renderer->prepare(engine);
     }
-    // The sounds are decoded on the same worker once the art is read, the first scene's first.
-    auto clips = std::make_shared<ClipShelf>();
-    if (Textures::kHasWorker && m.renderer) decodeSoundsAhead(engine, m.renderer->textures(), clips);
     auto noDisplay = [&m](const std::string& why) {
         std::cerr << m.identity.application << ": " << why << "; run with --headless to play without one\n";
         m.renderer.reset();
@@ -204,7 +206,6 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
     if (m.sdlRenderer) {
         m.renderer = std::make_unique<Renderer>(m.sdlRenderer, assets / "art", warn, 0, decoders.images);
         m.renderer->prepare(engine);
-        if (Textures::kHasWorker) decodeSoundsAhead(engine, m.renderer->textures(), clips);
     }
     // Where there is a worker, a scene comes once its art is read: no frame waits for a picture.
     // The first scene is drawn as soon as it can be, there is nothing to show before it.
@@ -220,7 +221,8 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
     m.mixer = std::make_unique<engine::Mixer>();
     m.device = std::make_unique<SoundDevice>(*m.mixer, warn);
     m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warn, decoders.sounds);
-    if (Textures::kHasWorker) m.sound->setClipSource([clips](const std::filesystem::path& file) { return clips->take(file); });
+    if (Textures::kHasWorker)
+        m.sound->setClipSource([clips = m.clips](const std::filesystem::path& file) { return clips->take(file); });
     m.input = std::make_unique<InputBridge>(engine);
     m.life = std::make_unique<Lifecycle>(engine, *m.sound, m.clock);
     int w = 0, h = 0;
@@ -297,6 +299,10 @@ bool Player::frame() {
     if (!m.sdlRenderer && !m.onCanvas) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);
     if (!m.onCanvas) m.present();
+    if (!m.clipsQueued && engine.hasScene() && Textures::kHasWorker) {
+        decodeSoundsAhead(engine, m.renderer->textures(), m.clips);
+        m.clipsQueued = true;
+    }
     if (holding) m.renderer->textures().resume();
     if (kPacesItself && !m.fastForward) {
         double sleep = m.pacer.sleepAfterFrame(seconds(SDL_GetPerformanceCounter()), m.life->away());
