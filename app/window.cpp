@@ -12,6 +12,7 @@
 #include "backends/sdl/platform.h"
 #include "backends/sdl/renderer.h"
 #include "backends/sdl/screenshot.h"
+#include "game/shell/grown_up_check.h"
 
 namespace app {
 
@@ -28,6 +29,8 @@ player::StartGame windowGame(const Options& options, bool* incomplete) {
     };
 }
 
+void keepWhatComesOver(player::Renderer& renderer) { renderer.keepAlways(game::grownUpCheckImages()); }
+
 int runWindow(const Options& given) {
     Options options = given;
     // A player's game draws afresh at every launch, so the grown-up check's first question is
@@ -37,6 +40,7 @@ int runWindow(const Options& given) {
     {
         player::Player p(identity(), windowGame(options, &incomplete));
         if (!p.ready()) return 1;
+        keepWhatComesOver(p.renderer());
         while (p.frame()) {
         }
     }

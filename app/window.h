@@ -17,6 +17,11 @@ player::Identity identity();
 // `incomplete` as Session takes it.
 player::StartGame windowGame(const Options& options, bool* incomplete = nullptr);
 
+// Has the renderer keep, read ahead with the cards' art, what may come over
+// any scene at a tap and that no scene file names (a grown-up's question):
+// the frame it comes up in then reads no picture.
+void keepWhatComesOver(player::Renderer& renderer);
+
 // Plays in a window until it is closed (or Escape, the back key). Exit code
 // 0; 1 when no window can be opened; 4 when a file asked for (--record,
 // --trace) was not written whole.

@@ -212,6 +212,7 @@ std::vector<FrameTimes> realPlay(const app::Options& base, long maxFrames, std::
     app::Autoplay autoplay(engine, 2);
     player::Offscreen target(engine::kNativeWidth, engine::kNativeHeight, kWindowFormat);
     player::Renderer renderer(target.surface(), engine.config().assetsDir / "art", nullptr);
+    app::keepWhatComesOver(renderer);
     // As the window does: a scene comes once its art is read.
     engine.setLoadGate([&](int index) { return !engine.hasScene() || renderer.ready(engine, index); });
     if (list) *list << "art " << (engine.config().assetsDir / "art").string() << "\ntarget " << engine::kNativeWidth
@@ -356,6 +357,7 @@ long residentKilobytes() {
 int childFirstFrame(const app::Options& options) {
     player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
+    app::keepWhatComesOver(p.renderer());
     // Told as soon as the frame is presented, not after the pause that paces the next.
     p.setFastForward(true);
     while (p.frame()) {
@@ -374,6 +376,7 @@ int childPlayWindow(app::Options options, double seconds) {
     options.autoplay = true;
     player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
+    app::keepWhatComesOver(p.renderer());
     auto t0 = Clock::now();
     long frames = 0;
     while (msSince(t0) < seconds * 1000 && p.frame()) ++frames;
@@ -391,6 +394,7 @@ int childWholeGame(app::Options options, int passes) {
     options.passes = passes;
     player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
+    app::keepWhatComesOver(p.renderer());
     p.setFastForward(true);
     engine::Engine& engine = p.engine();
     std::vector<long> peaks{0};
