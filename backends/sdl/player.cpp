@@ -131,10 +131,20 @@ struct Player::Impl {
         return staging;
     }
 
+    // A painted frame shows only what it changed: the X server (or the
+    // compositor) copies those rectangles and no more.
     void present() {
         if (sdlRenderer) return SDL_RenderPresent(sdlRenderer);
-        if (staging) SDL_BlitSurface(staging, nullptr, SDL_GetWindowSurface(window), nullptr);
-        SDL_UpdateWindowSurface(window);
+        const std::vector<ScreenRect>& changed = renderer->changed();
+        if (changed.empty()) return;
+        std::vector<SDL_Rect> rects;
+        for (const ScreenRect& r : changed) rects.push_back({r.x, r.y, r.w, r.h});
+        if (staging)
+            for (SDL_Rect& r : rects) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(staging, &r, SDL_GetWindowSurface(window), &to);
+            }
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
     }
 };
 
@@ -247,6 +257,10 @@ bool Player::frame() {
     engine::Engine& engine = m.session->engine();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The window's pixels shown anew (uncovered, restored, resized) are painted and presented whole.
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            m.renderer->repaintAll();
         switch (classify(e)) {
             case WindowAction::Quit:
                 // Escape closes what is open before it closes the game.

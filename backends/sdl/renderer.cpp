@@ -92,6 +92,7 @@ void Renderer::setTarget(SDL_Surface* target) {
     if (surface_ && canPaint(surface_->format->format))
         canvas_ = pixman_image_create_bits(pixmanFormat(surface_->format->format), surface_->w, surface_->h,
                                            static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch);
+    paintAll_ = true;
 }
 #else
 Renderer::~Renderer() {
@@ -128,22 +129,26 @@ void Renderer::drawFrame(engine::Engine& engine) {
         covered = axisAligned(back) && back.colour == engine::kShown && p.x <= 0 && p.y <= 0 && p.x + p.w >= w &&
                   p.y + p.h >= h && textures_.opaque(back.image);
     }
-    if (!covered) clear(kInk[0], kInk[1], kInk[2]);
-    drawList(list);
+    steps_.clear();
+    if (!covered) steps_.push_back({.kind = Step::Kind::Clear});
+    for (const DrawItem& item : list) add(item);
     if (engine.hasScene()) {
         if (engine::Object* focused = engine.input().focus().focused(engine.scene())) {
             engine::Rect r = focused->collider()->worldBounds();
             engine::Vec2 a = map.toScreen({r.min.x, r.max.y}), b = map.toScreen({r.max.x, r.min.y});
-            drawFills(focusRing(a.x, a.y, b.x - a.x, b.y - a.y));
+            add(focusRing(a.x, a.y, b.x - a.x, b.y - a.y));
         }
     }
-    if (const auto& hand = engine.guide().hand()) drawHand(*hand, engine, map);
+    if (const auto& hand = engine.guide().hand())
+        if (const engine::ImageInfo* image = engine.catalogue().image(engine::Guide::kImage))
+            add(handItem(*hand, *image, map));
     // The fade is drawn only: it reads the run's clock and changes nothing in the game.
     double shown = engine.runTime() - sceneShownAt_;
     // The kept picture's memory stays for the next change, which then allocates nothing.
-    if (lastFrameKept_ && shown < kSceneFade) drawLastFrame(1 - shown / kSceneFade);
+    if (lastFrameKept_ && shown < kSceneFade) steps_.push_back({.kind = Step::Kind::LastFrame, .alpha = 1 - shown / kSceneFade});
     else lastFrameKept_ = false;
-    drawOverlays(engine.overlays(), engine.runTime(), map.width(), map.height());
+    add(cardFills(engine.overlays(), engine.runTime(), map.width(), map.height()));
+    paintSteps(w, h);
     lastList_ = std::move(list);
 #ifndef __EMSCRIPTEN__
     paintedInto_ = canvas_ ? pixman_image_get_data(canvas_) : nullptr;
@@ -165,6 +170,7 @@ void Renderer::keepLastFrame(int width, int height) {
         pixman_image_set_transform(canvas_, nullptr);
         pixman_image_composite32(PIXMAN_OP_SRC, canvas_, nullptr, lastFrame_, 0, 0, 0, 0, 0, 0, width, height);
         lastFrameKept_ = true;
+        ++lastFrameKeptCount_;
         return;
     }
 #endif
@@ -235,18 +241,16 @@ void Renderer::warmUp() {
 #endif
 }
 
-void Renderer::drawHand(const engine::GuideHand& hand, engine::Engine& engine, const ScreenMapping& map) {
-    const engine::ImageInfo* image = engine.catalogue().image(engine::Guide::kImage);
-    if (!image) return;
+DrawItem Renderer::handItem(const engine::GuideHand& hand, const engine::ImageInfo& image, const ScreenMapping& map) const {
     // Pressed onto the glass, it is drawn a little smaller about its finger tip.
-    engine::Vec2 size = image->size * (1 - 0.12f * std::clamp(hand.pressed, 0.0f, 1.0f));
+    engine::Vec2 size = image.size * (1 - 0.12f * std::clamp(hand.pressed, 0.0f, 1.0f));
     engine::Vec2 min = hand.at - engine::Vec2{engine::Guide::kTip.x * size.x, engine::Guide::kTip.y * size.y};
     DrawItem item;
     item.image = engine::Guide::kImage;
     item.corners = {map.toScreen(min), map.toScreen({min.x + size.x, min.y}), map.toScreen(min + size),
                     map.toScreen({min.x, min.y + size.y})};
     item.colour = {1, 1, 1, std::clamp(hand.alpha, 0.0f, 1.0f)};
-    drawItem(item);
+    return item;
 }
 
 void Renderer::prepare(engine::Engine& engine) {
@@ -341,16 +345,156 @@ void Renderer::drawList(const DrawList& list) {
     for (const DrawItem& item : list) drawItem(item);
 }
 
+void Renderer::drawnOutsideAFrame() {
+    if (canvas_) paintAll_ = true;
+}
+
+void Renderer::add(const DrawItem& item) {
+    Step step{.kind = Step::Kind::Item, .item = item};
 #ifndef __EMSCRIPTEN__
-void Renderer::paint(const DrawItem& item) {
+    if (canvas_) step.image = pictureFor(item);
+#endif
+    steps_.push_back(std::move(step));
+}
+
+void Renderer::add(const std::vector<Fill>& fills) {
+    // Runs of colour boxes between two images go to the canvas, or to SDL, together.
+    for (const Fill& f : fills) {
+        if (!f.image.empty()) {
+            DrawItem item;
+            item.image = f.image;
+            item.corners = {engine::Vec2{f.x, f.y + f.h}, engine::Vec2{f.x + f.w, f.y + f.h}, engine::Vec2{f.x + f.w, f.y},
+                            engine::Vec2{f.x, f.y}};
+            add(item);
+            continue;
+        }
+        if (steps_.empty() || steps_.back().kind != Step::Kind::Colours) steps_.push_back({.kind = Step::Kind::Colours});
+        steps_.back().colours.push_back(f);
+    }
+}
+
+void Renderer::run(const Step& step) {
+    switch (step.kind) {
+        case Step::Kind::Clear:
+            return clear(kInk[0], kInk[1], kInk[2]);
+        case Step::Kind::Item:
+            return drawOne(step.item, step.image);
+        case Step::Kind::Colours:
+            return colourBoxes(step.colours);
+        case Step::Kind::LastFrame:
+            return drawLastFrame(step.alpha);
+    }
+}
+
+void Renderer::paintSteps(int width, int height) {
+#ifndef __EMSCRIPTEN__
+    if (canvas_) return paintDamaged(width, height);
+#endif
+    for (const Step& step : steps_) run(step);
+    changed_.assign(1, {0, 0, width, height});
+}
+
+#ifndef __EMSCRIPTEN__
+namespace {
+// A pixel of margin: what rounds to whole pixels may land a pixel past the exact box.
+ScreenRect around(double x0, double y0, double x1, double y1) {
+    int l = int(std::floor(x0)) - 1, t = int(std::floor(y0)) - 1;
+    return ScreenRect{l, t, int(std::ceil(x1)) + 1 - l, int(std::ceil(y1)) + 1 - t};
+}
+ScreenRect boxOf(const Fill& f) { return around(f.x, f.y, f.x + f.w, f.y + f.h); }
+}  // namespace
+
+ScreenRect Renderer::boxOf(const Step& step) const {
+    ScreenRect all{0, 0, surface_->w, surface_->h};
+    switch (step.kind) {
+        case Step::Kind::Clear:
+        case Step::Kind::LastFrame:
+            return all;
+        case Step::Kind::Item: {
+            engine::Rect r = screenBox(step.item);
+            Placement p = placement(step.item);
+            return around(std::min<double>(r.min.x, p.x), std::min<double>(r.min.y, p.y),
+                          std::max<double>(r.max.x, p.x + p.w), std::max<double>(r.max.y, p.y + p.h));
+        }
+        case Step::Kind::Colours: {
+            double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+            for (const Fill& f : step.colours)
+                x0 = std::min<double>(x0, f.x), y0 = std::min<double>(y0, f.y), x1 = std::max<double>(x1, f.x + f.w),
+                y1 = std::max<double>(y1, f.y + f.h);
+            return around(x0, y0, x1, y1);  // what it may touch; its boxes are hashed one by one
+        }
+    }
+    return all;
+}
+
+std::uint64_t Renderer::hashOf(const Step& step) const {
+    switch (step.kind) {
+        case Step::Kind::Clear:
+            return player::hashOf({1, kInk[0], kInk[1], kInk[2]});
+        case Step::Kind::LastFrame:
+            return player::hashOf({2, lastFrameKeptCount_, std::uint64_t(std::lround(255 * std::clamp(step.alpha, 0.0, 1.0)))});
+        case Step::Kind::Item: {
+            const DrawItem& i = step.item;
+            const auto& c = i.corners;
+            return player::hashOf({3, reinterpret_cast<std::uintptr_t>(step.image), std::hash<std::string>{}(i.image),
+                                   bitsOf(c[0].x), bitsOf(c[0].y), bitsOf(c[1].x), bitsOf(c[1].y), bitsOf(c[2].x),
+                                   bitsOf(c[2].y), bitsOf(c[3].x), bitsOf(c[3].y), bitsOf(i.colour.r), bitsOf(i.colour.g),
+                                   bitsOf(i.colour.b), bitsOf(i.colour.a), i.flipX});
+        }
+        case Step::Kind::Colours:
+            break;  // each box on its own (hashOf(Fill))
+    }
+    return 0;
+}
+
+std::uint64_t Renderer::hashOf(const Fill& f) {
+    return player::hashOf({4, bitsOf(f.x), bitsOf(f.y), bitsOf(f.w), bitsOf(f.h),
+                           std::uint64_t(f.rgba[0]) << 24 | f.rgba[1] << 16 | f.rgba[2] << 8 | f.rgba[3]});
+}
+
+void Renderer::paintDamaged(int width, int height) {
+    damage_.begin(width, height);
+    for (Step& step : steps_) {
+        step.box = boxOf(step);
+        if (step.kind != Step::Kind::Colours) damage_.add(step.box, hashOf(step));
+        else
+            for (const Fill& f : step.colours) damage_.add(player::boxOf(f), hashOf(f));
+    }
+    // A canvas that did not hold the last frame painted here (a new one, a resized window) is painted whole.
+    const bool whole = paintAll_ || paintedInto_ != pixman_image_get_data(canvas_);
+    paintAll_ = false;
+    changed_ = damage_.finish(whole);
+    if (changed_.empty()) return;
+    pixman_region32_t clip;
+    if (!damage_.whole()) {
+        std::vector<pixman_box32_t> boxes;
+        for (const ScreenRect& r : changed_) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        pixman_region32_init_rects(&clip, boxes.data(), int(boxes.size()));
+        pixman_image_set_clip_region32(canvas_, &clip);
+    }
+    for (const Step& step : steps_)
+        if (damage_.whole() || damage_.touches(step.box)) run(step);
+    if (!damage_.whole()) {
+        pixman_image_set_clip_region32(canvas_, nullptr);
+        pixman_region32_fini(&clip);
+    }
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
+pixman_image_t* Renderer::pictureFor(const DrawItem& item) {
+    // An upright mirrored quad draws a mirrored copy the right way round.
+    Placement p = placement(item);
+    pixman_image_t* image = axisAligned(item) && (p.flipH || p.flipV) ? textures_.mirrored(item.image, p.flipH, p.flipV) : nullptr;
+    return image ? image : textures_.image(item.image);
+}
+
+void Renderer::paint(const DrawItem& item, pixman_image_t* image) {
     // Upright quads land on whole pixels (an image at its own size is a plain
-    // copy); turned ones keep their exact corners. An upright mirrored quad
-    // draws a mirrored copy the right way round.
+    // copy); turned ones keep their exact corners.
     bool upright = axisAligned(item);
     Placement p = placement(item);
-    pixman_image_t* image = upright && (p.flipH || p.flipV) ? textures_.mirrored(item.image, p.flipH, p.flipV) : nullptr;
-    if (image) p.flipH = p.flipV = false;
-    else image = textures_.image(item.image);
+    if (image != textures_.image(item.image)) p.flipH = p.flipV = false;  // a mirrored copy
     int tw = pixman_image_get_width(image), th = pixman_image_get_height(image);
     Uint8 alpha = channel(item.colour.a);
     if (alpha == 0 || tw == 0 || th == 0) return;
@@ -455,8 +599,16 @@ void Renderer::drawOnPage(const DrawItem& item) {
 }
 
 void Renderer::drawItem(const DrawItem& item) {
+    drawnOutsideAFrame();
 #ifndef __EMSCRIPTEN__
-    if (canvas_) return paint(item);
+    if (canvas_) return drawOne(item, pictureFor(item));
+#endif
+    drawOne(item, nullptr);
+}
+
+void Renderer::drawOne(const DrawItem& item, [[maybe_unused]] pixman_image_t* image) {
+#ifndef __EMSCRIPTEN__
+    if (canvas_) return paint(item, image);
 #endif
     if (page_) return drawOnPage(item);
     SDL_Texture* t = textures_.get(item.image);
@@ -493,47 +645,32 @@ void Renderer::drawOverlays(const engine::Overlays& overlays, double now, int wi
 }
 
 void Renderer::drawFills(const std::vector<Fill>& fills) {
-    // Runs of colour boxes between two images go to the canvas, or to SDL, together.
-    std::vector<Fill> colours;
-    auto flush = [&] {
-        if (colours.empty()) return;
+    drawnOutsideAFrame();
+    std::vector<Step> frame = std::move(steps_);
+    steps_.clear();
+    add(fills);
+    for (const Step& step : steps_) run(step);
+    steps_ = std::move(frame);
+}
+
+void Renderer::colourBoxes(const std::vector<Fill>& colours) {
 #ifndef __EMSCRIPTEN__
-        if (canvas_) {
-            paint(colours);
-            colours.clear();
-            return;
-        }
+    if (canvas_) return paint(colours);
 #endif
-        if (page_) {
-            for (const Fill& c : colours) page_->fill(c.x, c.y, c.w, c.h, c.rgba);
-            colours.clear();
-            return;
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        std::vector<SDL_FRect> run;
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            const Fill& f = colours[i];
-            run.push_back({f.x, f.y, f.w, f.h});
-            if (i + 1 < colours.size() && colours[i + 1].rgba == f.rgba) continue;
-            SDL_SetRenderDrawColor(renderer_, f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]);
-            SDL_RenderFillRectsF(renderer_, run.data(), int(run.size()));
-            run.clear();
-        }
-        colours.clear();
-    };
-    for (const Fill& f : fills) {
-        if (f.image.empty()) {
-            colours.push_back(f);
-            continue;
-        }
-        flush();
-        DrawItem item;
-        item.image = f.image;
-        item.corners = {engine::Vec2{f.x, f.y + f.h}, engine::Vec2{f.x + f.w, f.y + f.h}, engine::Vec2{f.x + f.w, f.y},
-                        engine::Vec2{f.x, f.y}};
-        drawItem(item);
+    if (page_) {
+        for (const Fill& c : colours) page_->fill(c.x, c.y, c.w, c.h, c.rgba);
+        return;
     }
-    flush();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_FRect> run;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Fill& f = colours[i];
+        run.push_back({f.x, f.y, f.w, f.h});
+        if (i + 1 < colours.size() && colours[i + 1].rgba == f.rgba) continue;
+        SDL_SetRenderDrawColor(renderer_, f.rgba[0], f.rgba[1], f.rgba[2], f.rgba[3]);
+        SDL_RenderFillRectsF(renderer_, run.data(), int(run.size()));
+        run.clear();
+    }
 }
 
 }  // namespace player

@@ -8,6 +8,14 @@
 //
 //   Renderer r(sdlRenderer, assets / "art", report);   // or Renderer r(surface, ...)
 //   r.drawFrame(engine);             // clears, draws; the caller presents
+//   present(r.changed());            // painting: only what changed is repainted
+//
+// Painting into a surface repaints only the tiles whose content changed
+// (Damage): a frame is first listed as the primitives it paints, hashed into
+// the tiles they touch, then painted with the canvas clipped to the damaged
+// tiles. The surface is taken to hold the last frame this renderer painted:
+// whatever else writes into it, or shows it anew (an exposed window), calls
+// repaintAll().
 #pragma once
 
 #include <filesystem>
@@ -20,6 +28,7 @@
 #include <vector>
 
 #include "backends/sdl/cards.h"
+#include "backends/sdl/damage.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/textures.h"
 #include "engine/data/read_ahead.h"
@@ -30,6 +39,7 @@ struct SDL_Surface;
 namespace engine {
 class Engine;
 struct GuideHand;
+struct ImageInfo;
 class Overlays;
 struct SceneListEntry;
 }  // namespace engine
@@ -75,6 +85,12 @@ public:
     // the scene files, kept like the cards' (a platform that decodes ahead).
     void keepAlways(std::vector<std::string> images) { keptAlways_ = std::move(images); }
     void drawFrame(engine::Engine& engine);
+    // What the last drawFrame changed of the target, to be presented: the
+    // damaged tiles when painting (none when nothing changed), else the whole.
+    const std::vector<ScreenRect>& changed() const { return changed_; }
+    // The next frame is painted and presented whole.
+    void repaintAll() { paintAll_ = true; }
+    // Drawn at once, outside a frame (the next frame is then painted whole).
     void drawList(const DrawList& list);
     void drawItem(const DrawItem& item);
     void drawOverlays(const engine::Overlays& overlays, double now, int width, int height);
@@ -88,14 +104,38 @@ public:
     Textures& textures() { return textures_; }
 
 private:
+    // One primitive of a frame, in paint order.
+    struct Step {
+        enum class Kind { Clear, Item, Colours, LastFrame } kind = Kind::Item;
+        DrawItem item;                    // Item
+        pixman_image_t* image = nullptr;  // Item, when painting: the picture it paints
+        std::vector<Fill> colours;        // Colours: boxes of colour, no image
+        double alpha = 0;                 // LastFrame
+        ScreenRect box;                   // when painting: the pixels it may touch
+    };
+    void add(const DrawItem& item);
+    void add(const std::vector<Fill>& fills);
+    void paintSteps(int width, int height);
+    void paintDamaged(int width, int height);
+    void run(const Step& step);
+    std::uint64_t hashOf(const Step& step) const;
+    static std::uint64_t hashOf(const Fill& fill);
+    ScreenRect boxOf(const Step& step) const;
+    // Anything drawn outside drawFrame: the canvas no longer holds the last frame.
+    void drawnOutsideAFrame();
+
     void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void paint(const DrawItem& item);
+    void drawOne(const DrawItem& item, pixman_image_t* image);
+    void colourBoxes(const std::vector<Fill>& colours);
+    // The picture an item paints: a mirrored copy where it has one.
+    pixman_image_t* pictureFor(const DrawItem& item);
+    void paint(const DrawItem& item, pixman_image_t* image);
     void drawOnPage(const DrawItem& item);
     void paint(const std::vector<Fill>& fills);
+    // The idle hint's hand, over the scene and under the cards.
+    DrawItem handItem(const engine::GuideHand& hand, const engine::ImageInfo& image, const ScreenMapping& map) const;
     // The frame drawn last, kept as an image when the scene changes, and
     // drawn over the new scene at `alpha` (0..1) until the fade is over.
-    // The idle hint's hand, over the scene and under the cards.
-    void drawHand(const engine::GuideHand& hand, engine::Engine& engine, const ScreenMapping& map);
     void keepLastFrame(int width, int height);
     void warmUp();
     void drawLastFrame(double alpha);
@@ -124,6 +164,11 @@ private:
     bool warm_ = false;                  // the shader programs are linked
     const void* paintedInto_ = nullptr;  // the canvas the last frame was painted into
     std::optional<engine::Preparing> preparedFor_;
+    std::vector<Step> steps_;
+    Damage damage_;
+    std::vector<ScreenRect> changed_;
+    bool paintAll_ = true;
+    std::uint64_t lastFrameKeptCount_ = 0;  // which kept frame the fade shows
     std::vector<std::string> keptAlways_;
 };
 
