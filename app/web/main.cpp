@@ -45,6 +45,7 @@ int shownScene = -1;    // the scene whose first frame the page has been told of
 int awaitedScene = -1;  // the scene whose load waits for packs
 bool packWritten = false;  // since the last frame: what to read ahead may be there now
 bool audioPrepared = false;
+const engine::Scene* lastScene = nullptr;  // the scene the last frame showed
 
 bool running() { return gamePlayer && gamePlayer->ready(); }
 
@@ -122,6 +123,11 @@ void frame() {
         firstFrame = false;
         web::firstFrameShown();
     }
+    // A frame that loaded no scene scans one scene file ahead for the read-ahead, so that a
+    // scene change never parses one for it.
+    const engine::Scene* scene = e.hasScene() ? &e.scene() : nullptr;
+    if (scene && scene == lastScene) e.sceneStrings()->warmOne(e.config().assetsDir / "scenes", e.sceneList());
+    lastScene = scene;
     if (e.hasScene() && e.scene().index() != shownScene) {
         shownScene = e.scene().index();
         web::sceneShown(shownScene, app::packsAhead(e.config().assetsDir, e.sceneList(), shownScene));

@@ -110,12 +110,20 @@ void Renderer::drawFrame(engine::Engine& engine) {
     DrawList list;
     // A scene that follows another comes up under the old one's last frame,
     // which fades out over it: kept before prepare() lets the old art go.
-    if (engine.hasScene() && drawnScene_ && drawnScene_ != &engine.scene()) {
+    const bool change = engine.hasScene() && drawnScene_ && drawnScene_ != &engine.scene();
+    if (change) {
         keepLastFrame(w, h);
         sceneShownAt_ = engine.runTime();
     }
-    textures_.settle();
-    prepare(engine);
+    // The frame that brings a scene up has the most to do: the work for the
+    // scene after it (its art planned, decoded, taken in) starts in the next.
+    // The scene's own art is in already.
+    if (change) {
+        textures_.skipFrame();
+    } else {
+        textures_.settle();
+        prepare(engine);
+    }
     if (!engine.hasScene()) warmUp();
     if (engine.hasScene()) {
         drawnScene_ = &engine.scene();
@@ -278,7 +286,8 @@ void Renderer::prepare(engine::Engine& engine) {
         always.insert(always.end(), keptAlways_.begin(), keptAlways_.end());
         std::erase_if(always, [&](const std::string& name) { return !images.contains(name); });
     }
-    textures_.plan([files, images = std::move(images), always = std::move(always), art = sceneArt_] {
+    textures_.plan([files, images = std::move(images), always = std::move(always), art = sceneArt_,
+                    strings = engine.sceneStrings()] {
         std::vector<std::string> names;
         std::unordered_set<std::string> wanted;
         auto want = [&](const std::string& name) {
@@ -293,7 +302,8 @@ void Renderer::prepare(engine::Engine& engine) {
                 if (auto it = art->byScene.find(index); it != art->byScene.end()) named = it->second, known = true;
             }
             if (!known) {
-                named = engine::namesInScene(file, [&](const std::string& s) { return images.contains(s); });
+                for (const std::string& s : *strings->of(file))
+                    if (images.contains(s)) named.push_back(s);
                 std::lock_guard lock(art->mutex);
                 art->byScene[index] = named;
             }

@@ -161,6 +161,8 @@ public:
     // The most bytes of pictures one frame (from one settle() to the next)
     // has put into textures, decoded then or ahead: the browser test's probe.
     std::size_t mostTakenInAFrame() const { return mostTaken_; }
+    // A frame that calls no settle() (one busy with a scene change) still counts afresh.
+    void skipFrame() { takenThisFrame_ = 0; }
     // Waits until the work ahead is done (resuming the worker).
     void waitIdle();
     std::size_t loaded() const { return byName_.size(); }

@@ -51,8 +51,8 @@ const std::vector<std::string>& SoundPlayer::filesOf(int index) {
     const Catalogue& catalogue = engine_->catalogue();
     for (const SceneListEntry& e : engine_->sceneList()) {
         if (e.index != index || e.file.empty()) continue;
-        for (const std::string& name : namesInScene(engine_->config().assetsDir / "scenes" / e.file,
-                                                    [&](const std::string& s) { return catalogue.hasSound(s); })) {
+        for (const std::string& name : *engine_->sceneStrings()->of(engine_->config().assetsDir / "scenes" / e.file)) {
+            if (!catalogue.hasSound(name)) continue;
             const std::string& file = catalogue.sound(name)->file;
             if (std::find(it->second.begin(), it->second.end(), file) == it->second.end()) it->second.push_back(file);
         }
@@ -69,7 +69,7 @@ void SoundPlayer::decode(const std::string& file, bool required) {
     decoder_->start(ticket, audioDir_ / file);
 }
 
-void SoundPlayer::readAhead() {
+void SoundPlayer::takeDecoded() {
     if (!decoder_) return;
     // A decoded clip's samples are copied in: a fraction of a millisecond for a second of sound.
     for (ClipDecoder::Done& done : decoder_->finished()) {
@@ -88,6 +88,11 @@ void SoundPlayer::readAhead() {
         }
         clips_[file] = std::make_shared<const SoundClip>(SoundClip{decoder_->take(done.ticket)});
     }
+}
+
+void SoundPlayer::readAhead() {
+    if (!decoder_) return;
+    takeDecoded();
     std::optional<Preparing> now = preparing(*engine_);
     if (!now || now == preparedFor_) return;
     preparedFor_ = now;
@@ -133,7 +138,7 @@ bool SoundPlayer::ringsOut(const SoundDef& def) const {
 }
 
 void SoundPlayer::update() {
-    readAhead();
+    takeDecoded();
     for (SoundCategory c : kEverySoundCategory) mixer_->setOn(c, engine_->sounds().on(c));
     std::vector<Request> requests;
     requests.swap(queue_->requests);

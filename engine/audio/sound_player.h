@@ -72,7 +72,9 @@ public:
     void update();
     // With a decoder: takes in a decoded clip and starts decoding those of
     // the scenes ahead (files not there yet are left for later). Once a
-    // frame, sound device or not; update() calls it too.
+    // frame before the engine's steps, sound device or not. update() only
+    // takes in what is decoded: the frame that loads a scene, which has the
+    // most to do, starts nothing for the scene after it.
     void readAhead();
     // With a decoder, whether scene `index`'s clips are decoded (or found
     // broken), starting what is missing; asked once the scene's files are
@@ -93,6 +95,7 @@ public:
     std::size_t channels() const { return bound_.size(); }
 
 private:
+    void takeDecoded();
     struct Request {
         std::uint64_t source;  // its serial()
         bool play;

@@ -29,6 +29,7 @@
 #include "engine/data/catalogue.h"
 #include "engine/data/component_registry.h"
 #include "engine/data/scene_loader.h"
+#include "engine/data/scene_strings.h"
 #include "engine/input/camera.h"
 #include "engine/input/input.h"
 #include "engine/media/guide.h"
@@ -77,6 +78,9 @@ public:
     std::optional<int> pendingLoad() const { return pendingLoad_; }
     Scene& scene() { return *scene_; }
     const std::vector<SceneListEntry>& sceneList() const { return sceneList_; }
+    // What the scene files hold, scanned once for whoever reads ahead; the
+    // pointer may outlive the engine on a worker's plan.
+    const std::shared_ptr<SceneStrings>& sceneStrings() const { return sceneStrings_; }
 
     // Starts a scene with no file (tests and fixtures build its objects by hand).
     Scene& startEmptyScene(int index, std::string script);
@@ -149,6 +153,7 @@ private:
     Catalogue catalogue_;
     ComponentRegistry registry_;
     std::vector<SceneListEntry> sceneList_;
+    std::shared_ptr<SceneStrings> sceneStrings_ = std::make_shared<SceneStrings>();
     Random random_;
     Overlays overlays_;
     Guide guide_;

@@ -1,12 +1,9 @@
 #include "engine/data/read_ahead.h"
 
 #include <algorithm>
-#include <unordered_set>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/data/files.h"
+#include "engine/data/scene_strings.h"
 
 namespace engine {
 
@@ -37,38 +34,8 @@ std::vector<const SceneListEntry*> scenesToKeep(const std::vector<SceneListEntry
 
 std::vector<std::string> namesInScene(const std::filesystem::path& file,
                                       const std::function<bool(const std::string&)>& wanted) {
-    std::vector<std::string> out;
-    std::unordered_set<std::string> seen;
-    std::vector<std::filesystem::path> files{file};
-    std::unordered_set<std::string> read;
-    while (!files.empty()) {
-        std::filesystem::path next = files.back();
-        files.pop_back();
-        if (!read.insert(next.string()).second) continue;
-        std::string text;
-        try {
-            text = readFile(next);
-        } catch (const FileError&) {
-            continue;
-        }
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        // A scene's shared blocks (scenes/blocks/NAME.json) bring their own names.
-        if (doc.is_object() && doc.contains("blocks") && doc["blocks"].is_array())
-            for (const nlohmann::json& block : doc["blocks"])
-                if (block.is_string())
-                    files.push_back(file.parent_path() / "blocks" / (block.get<std::string>() + ".json"));
-        std::vector<const nlohmann::json*> open{&doc};
-        while (!open.empty()) {
-            const nlohmann::json* j = open.back();
-            open.pop_back();
-            if (j->is_string()) {
-                const std::string& s = j->get_ref<const std::string&>();
-                if (!seen.contains(s) && wanted(s)) seen.insert(s), out.push_back(s);
-            } else if (j->is_structured()) {
-                for (const nlohmann::json& child : *j) open.push_back(&child);
-            }
-        }
-    }
+    std::vector<std::string> out = stringsInScene(file);
+    std::erase_if(out, [&](const std::string& s) { return !wanted(s); });
     return out;
 }
 
