@@ -30,6 +30,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/data/read_ahead.h"
 #include "game/shell/grown_up_check.h"
 
 namespace {
@@ -39,6 +40,7 @@ web::BrowserSounds browserSounds;
 web::BrowserCanvas browserCanvas;
 std::unique_ptr<player::Player> gamePlayer;
 app::Session* session = nullptr;  // the game the player plays
+std::unique_ptr<app::ScenePacks> scenePacks;
 bool storeRead = false;
 bool firstFrame = true;
 int shownScene = -1;    // the scene whose first frame the page has been told of
@@ -46,6 +48,16 @@ int awaitedScene = -1;  // the scene whose load waits for packs
 bool packWritten = false;  // since the last frame: what to read ahead may be there now
 bool audioPrepared = false;
 const engine::Scene* lastScene = nullptr;  // the scene the last frame showed
+int framesShown = 0;                       // the frames since it came up
+constexpr int kScanAfterFrames = 20;
+
+void scanAfterNext(engine::Engine& e) {
+    std::vector<const engine::SceneListEntry*> next = engine::scenesToKeep(e.sceneList(), e.scene().index(), std::nullopt);
+    if (next.size() < 2) return;
+    std::vector<const engine::SceneListEntry*> after = engine::scenesToKeep(e.sceneList(), next[1]->index, std::nullopt);
+    if (after.size() < 2 || after[1]->file.empty()) return;
+    e.sceneStrings()->of(e.config().assetsDir / "scenes" / after[1]->file);
+}
 
 bool running() { return gamePlayer && gamePlayer->ready(); }
 
@@ -85,8 +97,9 @@ bool start() {
     // all here yet waits for them, and the page is told once per wait which ones it waits for.
     // Then it waits until its pictures and clips are decoded and in, which play ahead of it has
     // mostly seen to: its first frame decodes none.
-    e.setLoadGate([dir = options.assetsDir](int index) {
-        const std::vector<int> missing = app::missingPacks(dir, index);
+    scenePacks = std::make_unique<app::ScenePacks>(options.assetsDir);
+    e.setLoadGate([](int index) {
+        const std::vector<int> missing = scenePacks->missing(index);
         if (!missing.empty()) {
             if (index != awaitedScene) web::awaitPacks(missing);
             awaitedScene = index;
@@ -123,14 +136,16 @@ void frame() {
         firstFrame = false;
         web::firstFrameShown();
     }
-    // A frame that loaded no scene scans one scene file ahead for the read-ahead, so that a
-    // scene change never parses one for it.
+    // The frame after a scene change plans the art of the scene play goes to next, and the
+    // frame after the change to that one the art of the one after it: a frame in between, once
+    // the scene is well under way, scans that one's file, so that no frame near a change does.
     const engine::Scene* scene = e.hasScene() ? &e.scene() : nullptr;
-    if (scene && scene == lastScene) e.sceneStrings()->warmOne(e.config().assetsDir / "scenes", e.sceneList());
+    framesShown = scene && scene == lastScene ? framesShown + 1 : 0;
+    if (framesShown == kScanAfterFrames) scanAfterNext(e);
     lastScene = scene;
     if (e.hasScene() && e.scene().index() != shownScene) {
         shownScene = e.scene().index();
-        web::sceneShown(shownScene, app::packsAhead(e.config().assetsDir, e.sceneList(), shownScene));
+        web::sceneShown(shownScene, scenePacks->ahead(e.sceneList(), shownScene));
     }
     // The art and clips of the scenes ahead are read ahead once their packs are here.
     if (packWritten) {

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/files.h"
-#include "engine/data/scene_loader.h"
 
 namespace engine {
 
@@ -95,20 +94,6 @@ SceneStrings::Strings SceneStrings::of(const std::filesystem::path& file) {
     auto strings = std::make_shared<const std::vector<std::string>>(stringsInScene(file));
     std::lock_guard lock(mutex_);
     return byFile_.try_emplace(file.string(), std::move(strings)).first->second;
-}
-
-bool SceneStrings::scanned(const std::filesystem::path& file) const {
-    std::lock_guard lock(mutex_);
-    return byFile_.contains(file.string());
-}
-
-bool SceneStrings::warmOne(const std::filesystem::path& scenesDir, const std::vector<SceneListEntry>& list) {
-    for (const SceneListEntry& e : list) {
-        if (e.file.empty() || scanned(scenesDir / e.file)) continue;
-        of(scenesDir / e.file);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 // (scenes/blocks/NAME.json): what the read-ahead picks the scene's pictures
 // and clips out of. Scanning a file parses it, a few milliseconds on a slow
 // tablet, so the engine keeps what it scanned (engine.sceneStrings()): each
-// file is parsed once for the pictures and the clips alike, and a host with
-// time to spare between frames scans the files ahead (warmOne), so that no
-// scene change parses a file for its read-ahead.
+// file is parsed once for the pictures and the clips alike, and a host that
+// draws on the page's thread asks for the next scene's next ahead, in a
+// frame that loads nothing, so that no scene change parses a file for it.
 //
 //   auto strings = engine.sceneStrings();                    // shared, any thread
 //   for (const std::string& s : *strings->of(file)) if (isImage(s)) ...
@@ -19,8 +19,6 @@
 
 namespace engine {
 
-struct SceneListEntry;
-
 // Every string value of the file and its blocks, each once, in the order met.
 // A file that cannot be read or does not parse holds none (loading it reports the fault).
 std::vector<std::string> stringsInScene(const std::filesystem::path& file);
@@ -31,10 +29,6 @@ public:
 
     // The strings of `file`, scanned at the first ask. Safe from any thread.
     Strings of(const std::filesystem::path& file);
-    bool scanned(const std::filesystem::path& file) const;
-    // Scans the first listed scene file not scanned yet, in `scenesDir`;
-    // false once every one is.
-    bool warmOne(const std::filesystem::path& scenesDir, const std::vector<SceneListEntry>& list);
 
 private:
     mutable std::mutex mutex_;

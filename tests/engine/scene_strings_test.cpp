@@ -1,6 +1,6 @@
 // What the read-ahead finds in scene files: every string value of a scene and
 // of the blocks it takes in, once each, and nothing of a file that does not
-// parse; scanned once however often it is asked for, and ahead, file by file.
+// parse; scanned once however often it is asked for.
 #include <unistd.h>
 
 #include <fstream>
@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/scene_loader.h"
 #include "engine/data/scene_strings.h"
 
 namespace {
@@ -55,20 +54,14 @@ TEST_F(ScenesFolder, ASceneHoldsItsOwnStringsAndThoseOfItsBlocks) {
     EXPECT_TRUE(engine::stringsInScene(dir / "nowhere.json").empty());
 }
 
-TEST_F(ScenesFolder, EachFileIsScannedOnceAndAheadInListOrder) {
+TEST_F(ScenesFolder, EachFileIsScannedOnce) {
     write("a.json", R"({"objects": [{"name": "a"}]})");
-    write("b.json", R"({"objects": [{"name": "b"}]})");
-    const std::vector<engine::SceneListEntry> list{{0, "a.json", {}}, {1, "", {}}, {2, "b.json", {}}};
     engine::SceneStrings strings;
     engine::SceneStrings::Strings first = strings.of(dir / "a.json");
     EXPECT_EQ(*first, Strings{"a"});
-    // Asked again after the file changed: what was scanned stands, and is the very same list.
+    // Asked again after the file changed: what was scanned stands, the very same list.
     write("a.json", R"({"objects": [{"name": "changed"}]})");
     EXPECT_EQ(strings.of(dir / "a.json"), first);
-    EXPECT_FALSE(strings.scanned(dir / "b.json"));
-    EXPECT_TRUE(strings.warmOne(dir, list)) << "b, as a is in and the unbuilt scene has no file";
-    EXPECT_TRUE(strings.scanned(dir / "b.json"));
-    EXPECT_FALSE(strings.warmOne(dir, list)) << "every listed file is scanned";
 }
 
 }  // namespace
