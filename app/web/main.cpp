@@ -49,11 +49,16 @@ bool packWritten = false;  // since the last frame: what to read ahead may be th
 bool audioPrepared = false;
 const engine::Scene* lastScene = nullptr;  // the scene the last frame showed
 int framesShown = 0;                       // the frames since it came up
-constexpr int kScanAfterFrames = 20;
 
-void scanAfterNext(engine::Engine& e) {
+// Once a scene is well under way, two of its frames do work the changes ahead would do
+// otherwise: one scans the file of the scene after the next, which the frame after the next
+// change plans the art of, and a later one parses the next scene's file for its load.
+void aheadOfChanges(engine::Engine& e) {
+    constexpr int kScanAt = 20, kParseAt = 40;
+    if (framesShown != kScanAt && framesShown != kParseAt) return;
     std::vector<const engine::SceneListEntry*> next = engine::scenesToKeep(e.sceneList(), e.scene().index(), std::nullopt);
     if (next.size() < 2) return;
+    if (framesShown == kParseAt) return e.parseAhead(next[1]->index);
     std::vector<const engine::SceneListEntry*> after = engine::scenesToKeep(e.sceneList(), next[1]->index, std::nullopt);
     if (after.size() < 2 || after[1]->file.empty()) return;
     e.sceneStrings()->of(e.config().assetsDir / "scenes" / after[1]->file);
@@ -136,12 +141,9 @@ void frame() {
         firstFrame = false;
         web::firstFrameShown();
     }
-    // The frame after a scene change plans the art of the scene play goes to next, and the
-    // frame after the change to that one the art of the one after it: a frame in between, once
-    // the scene is well under way, scans that one's file, so that no frame near a change does.
     const engine::Scene* scene = e.hasScene() ? &e.scene() : nullptr;
     framesShown = scene && scene == lastScene ? framesShown + 1 : 0;
-    if (framesShown == kScanAfterFrames) scanAfterNext(e);
+    if (framesShown > 0) aheadOfChanges(e);
     lastScene = scene;
     if (e.hasScene() && e.scene().index() != shownScene) {
         shownScene = e.scene().index();

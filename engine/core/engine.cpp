@@ -63,14 +63,21 @@ void Engine::loadNow(int index) {
         return;
     }
     std::unique_ptr<Scene> next;
+    std::shared_ptr<const ParsedScene> parsed = std::move(parsedAhead_);
     bool built = guard("scene " + std::to_string(index), [&] {
         std::filesystem::path file = config_.assetsDir / "scenes" / entry->file;
-        std::string text = readSceneFile(file);
         next = std::make_unique<Scene>(*this, index, std::string());
-        buildScene(*this, *next, text, file.string());
+        if (parsed && parsedFrom(*parsed, file)) buildScene(*this, *next, *parsed, file.string());
+        else buildScene(*this, *next, readSceneFile(file), file.string());
     });
     if (!built) return;
     replaceScene(std::move(next));
+}
+
+void Engine::parseAhead(int index) {
+    parsedAhead_.reset();
+    for (const SceneListEntry& e : sceneList_)
+        if (e.index == index && !e.file.empty()) parsedAhead_ = parseScene(config_.assetsDir / "scenes" / e.file);
 }
 
 void Engine::replaceScene(std::unique_ptr<Scene> next) {

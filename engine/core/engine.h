@@ -73,6 +73,10 @@ public:
     // scene's art while earlier ones play), a requested load waits, frame by
     // frame, until the gate lets that index through. No gate: loads go on.
     void setLoadGate(std::function<bool(int index)> ready) { loadGate_ = std::move(ready); }
+    // Reads and parses scene `index`'s file now, for its load to come (a host
+    // with time between frames asks it for the scene play goes to next). The
+    // last one asked for is kept, until the next load.
+    void parseAhead(int index);
     bool hasScene() const { return scene_ != nullptr; }
     // The scene that replaces the loaded one at the end of this frame, if one was asked for.
     std::optional<int> pendingLoad() const { return pendingLoad_; }
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Scene> scene_;
     std::optional<int> pendingLoad_;
+    std::shared_ptr<const ParsedScene> parsedAhead_;
     std::function<bool(int)> loadGate_;
     std::vector<std::function<void(Scene&)>> sceneHooks_;
     double time_ = 0;

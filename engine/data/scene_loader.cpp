@@ -252,6 +252,7 @@ public:
         : engine_(engine), scene_(scene), cat_(engine.catalogue()), file_(file) {}
 
     void load(const std::string& text);
+    void load(const json& doc);
 
 private:
     void readObjects(const json& list, const Place& place, std::optional<std::size_t> parent, int depth);
@@ -292,13 +293,17 @@ std::size_t Loader::indexOf(const std::string& name) const {
 }
 
 void Loader::load(const std::string& text) {
-    Place root{&file_, {}, {}};
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
-        root.fail(std::string("not valid JSON: ") + e.what());
+        Place{&file_, {}, {}}.fail(std::string("not valid JSON: ") + e.what());
     }
+    load(doc);
+}
+
+void Loader::load(const json& doc) {
+    Place root{&file_, {}, {}};
     Fields f(doc, root, {"index", "script", "blocks", "paths", "objects"});
     if (!f.has("index")) root.fail("needs \"index\"");
     int index = integerOf(*f.get("index"), f.at("index"));
@@ -791,6 +796,26 @@ std::vector<SceneListEntry> loadSceneList(const fs::path& assetsDir) {
 
 void buildScene(Engine& engine, Scene& scene, const std::string& text, const std::string& fileName) {
     Loader(engine, scene, fileName).load(text);
+}
+
+struct ParsedScene {
+    std::filesystem::path file;
+    json doc;
+};
+
+std::shared_ptr<const ParsedScene> parseScene(const std::filesystem::path& file) {
+    try {
+        return std::make_shared<const ParsedScene>(ParsedScene{file, json::parse(readFile(file, kMaxDataFileBytes))});
+    } catch (const FileError&) {
+    } catch (const json::exception&) {
+    }
+    return nullptr;
+}
+
+bool parsedFrom(const ParsedScene& parsed, const std::filesystem::path& file) { return parsed.file == file; }
+
+void buildScene(Engine& engine, Scene& scene, const ParsedScene& parsed, const std::string& fileName) {
+    Loader(engine, scene, fileName).load(parsed.doc);
 }
 
 std::string readSceneFile(const fs::path& file) {

@@ -46,6 +46,15 @@ std::vector<SceneListEntry> loadSceneList(const std::filesystem::path& assetsDir
 // components (their fields set, awake not yet called).
 void buildScene(Engine& engine, Scene& scene, const std::string& text, const std::string& fileName);
 
+// A scene file read and parsed ahead of its load, the parse being a good
+// part of a load on a slow machine. Null when the file cannot be read or does
+// not parse: its load then reads it and reports the fault.
+struct ParsedScene;
+std::shared_ptr<const ParsedScene> parseScene(const std::filesystem::path& file);
+bool parsedFrom(const ParsedScene& parsed, const std::filesystem::path& file);
+// As buildScene above, from the parsed file.
+void buildScene(Engine& engine, Scene& scene, const ParsedScene& parsed, const std::string& fileName);
+
 // Reads the whole file; throws SceneError naming it when it cannot.
 std::string readSceneFile(const std::filesystem::path& file);
 

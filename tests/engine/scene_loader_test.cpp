@@ -180,6 +180,52 @@ TEST_F(SceneLoader, KeptObjectsMoveIntoTheNextScene) {
     EXPECT_NE(h.scene().tryFind("floor"), nullptr);
 }
 
+// A host with time between frames parses the next scene's file ahead; the
+// load then builds from that, and a file that does not load fails as it would.
+TEST(SceneParsedAhead, LoadsAsTheFileReadAtItsLoadAndFailsTheSame) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jf-ahead-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(fixture::assetsDir(), dir, std::filesystem::copy_options::recursive);
+    headless::HarnessConfig config = fixture::config();
+    config.assetsDir = dir;
+    headless::Harness h{config};
+    ASSERT_TRUE(h.loadScene(0));
+
+    // What was parsed is what loads, though the file changed after.
+    h.engine().parseAhead(1);
+    std::ofstream(dir / "scenes" / "second.json") << R"({ "index": 1, "objects": [ { "name": "changed" } ] })";
+    ASSERT_TRUE(h.loadScene(1));
+    EXPECT_NE(h.scene().tryFind("floor"), nullptr);
+    // Kept for one load only: the next one reads the file.
+    ASSERT_TRUE(h.loadScene(0));
+    ASSERT_TRUE(h.loadScene(1));
+    EXPECT_NE(h.scene().tryFind("changed"), nullptr);
+
+    struct Case {
+        int ahead, loaded;
+        const char* said;  // empty: it loads
+    };
+    const Case cases[] = {
+        {2, 2, "unknown image \"pear\""},  // parses, but does not load
+        {4, 4, "cannot be read"},
+        {1, 0, ""},  // another scene's parse is not used
+        {3, 1, ""},  // a scene with no file parses nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        h.engine().parseAhead(c.ahead);
+        std::size_t mark = h.mark();
+        EXPECT_EQ(h.loadScene(c.loaded), std::string(c.said).empty());
+        if (*c.said) {
+            ASSERT_EQ(h.errors(mark).size(), 1u);
+            EXPECT_NE(h.errors(mark).front().find(c.said), std::string::npos) << h.errors(mark).front();
+        } else {
+            EXPECT_EQ(h.scene().index(), c.loaded);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 std::string nested(int depth) {
     std::string s = "{\"index\":0,\"objects\":[";
     for (int i = 0; i < depth; ++i) s += "{\"name\":\"o" + std::to_string(i) + "\",\"children\":[";
