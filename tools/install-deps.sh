@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libpixman-1-dev libbox2d-dev nlohmann-json3-dev libstb-dev
+  libsdl2-dev libpixman-1-dev libspng-dev libbox2d-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-all festival festvox-us-slt-hts
   xvfb xauth

@@ -8,6 +8,8 @@
 // The browser draws through WebGL only; pixman images are the desktop's.
 #ifndef __EMSCRIPTEN__
 #include <pixman.h>
+
+#include "backends/sdl/picture.h"
 #endif
 #include <stb/stb_image.h>
 
@@ -96,38 +98,6 @@ pixman_image_t* imageOver(std::uint32_t* bits, pixman_format_code_t format, int 
     return image;
 }
 
-void freeImage(pixman_image_t* image) {
-    if (!image) return;
-    void* bits = pixman_image_get_data(image);
-    pixman_image_unref(image);
-    std::free(bits);
-}
-
-// pixman blends premultiplied colour; an opaque image is a plain copy, its
-// channels only moved (a loop the compiler turns into vector shuffles).
-pixman_image_t* premultipliedImage(const unsigned char* pixels, int w, int h, int channels, bool& opaque) {
-    std::uint32_t* bits = newPixels(w, h);
-    if (!bits) return nullptr;
-    const std::size_t n = std::size_t(w) * h;
-    opaque = true;
-    if (channels == 4)
-        for (std::size_t i = 0; i < n && opaque; ++i) opaque = pixels[i * 4 + 3] == 255;
-    if (opaque) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const unsigned char* p = pixels + i * channels;
-            bits[i] = 0xFF000000u | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
-        }
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            const unsigned char* p = pixels + i * 4;
-            unsigned a = p[3];
-            auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-            bits[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
-        }
-    }
-    return imageOver(bits, opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h);
-}
-
 pixman_image_t* mirrorOf(pixman_image_t* image, bool h, bool v) {
     int w = pixman_image_get_width(image), ht = pixman_image_get_height(image);
     pixman_format_code_t format = pixman_image_get_format(image);
@@ -137,7 +107,7 @@ pixman_image_t* mirrorOf(pixman_image_t* image, bool h, bool v) {
     pixman_image_t* from = pixman_image_create_bits(format, w, ht, pixman_image_get_data(image), pixman_image_get_stride(image));
     if (!out || !from) {
         if (from) pixman_image_unref(from);
-        freeImage(out);
+        freePicture(out);
         return nullptr;
     }
     // Pixel centres map onto pixel centres: an exact copy, back to front.
@@ -164,7 +134,7 @@ Textures::~Textures() {
         if (job.kind == Job::Kind::LetGo) release(job.entry);
     for (auto& [name, d] : decoded_) release(d.entry);
 #ifndef __EMSCRIPTEN__
-    for (auto& [name, mirror] : mirrorsMade_) freeImage(mirror);
+    for (auto& [name, mirror] : mirrorsMade_) freePicture(mirror);
 #endif
     for (auto& [name, a] : arriving_) dropArriving(a);
     for (auto& [name, e] : byName_)
@@ -176,8 +146,8 @@ void Textures::release(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.picture.id != 0) page_->release(e.picture.id);
 #ifndef __EMSCRIPTEN__
-    for (pixman_image_t* image : e.mirrors) freeImage(image);
-    freeImage(e.image);
+    for (pixman_image_t* image : e.mirrors) freePicture(image);
+    freePicture(e.image);
 #endif
     e = {};
 }
@@ -193,7 +163,7 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
     }
 #ifndef __EMSCRIPTEN__
     if (!renderer_) {
-        e.image = premultipliedImage(pixels.rgba.data(), w, h, 4, e.opaque);
+        e.image = pictureOf(pixels.rgba.data(), w, h, e.opaque);
         return e;
     }
 #endif
@@ -222,13 +192,16 @@ Textures::Decoded Textures::decode(const std::string& name) const {
     Decoded d;
 #ifndef __EMSCRIPTEN__
     if (!renderer_ && !page_) {
-        // Painting needs no SDL: the worker finishes the image too, straight
-        // from the decoder's pixels (no copy of a big picture in between).
-        int w = 0, h = 0, channels = 4;
-        unsigned char* pixels = loadPixels(artDir_ / (name + ".png"), w, h, channels, d.error);
-        if (!pixels) return d;
-        d.entry.image = premultipliedImage(pixels, w, h, channels, d.entry.opaque);
-        stbi_image_free(pixels);
+        // Painting needs no SDL: the worker finishes the picture too, decoding
+        // the file row by row into it.
+        std::string bytes;
+        try {
+            bytes = engine::readFile(artDir_ / (name + ".png"));
+        } catch (const engine::FileError& e) {
+            d.error = e.reason;
+            return d;
+        }
+        d.entry.image = decodePicture(bytes, d.entry.opaque, d.error);
         return d;
     }
 #endif
