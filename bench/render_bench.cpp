@@ -385,10 +385,10 @@ int childPlayWindow(app::Options options, double seconds) {
 }
 
 // Child: the autoplay player plays `passes` whole games in a window, one
-// fixed step a frame. Prints each pass's peak resident memory (kB; a pass
-// is one whole game, its closing scene included: it ends where play leaves
-// the closing scene, the last once that scene has played out), then every
-// frame's time (ms).
+// fixed step a frame. Prints every frame's time (ms) as it goes, then each
+// pass's peak resident memory (kB; a pass is one whole game, its closing
+// scene included: it ends where play leaves the closing scene, the last once
+// that scene has played out).
 int childWholeGame(app::Options options, int passes) {
     options.autoplay = true;
     options.passes = passes;
@@ -398,13 +398,14 @@ int childWholeGame(app::Options options, int passes) {
     p.setFastForward(true);
     engine::Engine& engine = p.engine();
     std::vector<long> peaks{0};
-    std::vector<double> times;
     int last = -1;
     const long kLimit = 60L * 3600 * passes;
     for (long i = 0, after = -1; i < kLimit && after != 0; ++i, after -= after > 0) {
         auto t0 = Clock::now();
         if (!p.frame()) return 1;
-        times.push_back(msSince(t0));
+        // Told at once: a list of every frame's time kept here would grow the
+        // memory being measured, by a pass's frames each pass.
+        std::printf("%.4f\n", msSince(t0));
         peaks.back() = std::max(peaks.back(), residentKilobytes());
         int scene = engine.hasScene() ? engine.scene().index() : -1;
         if (scene == app::Autoplay::kClosingScene && last != scene && int(peaks.size()) == passes)
@@ -413,7 +414,6 @@ int childWholeGame(app::Options options, int passes) {
         last = scene;
     }
     for (long peak : peaks) std::printf("pass %ld\n", peak);
-    for (double t : times) std::printf("%.4f\n", t);
     return 0;
 }
 
@@ -445,7 +445,7 @@ int main(int argc, char** argv) {
     app::Options options;
     options.assetsDir = JF_BUILT_ASSETS;
     long maxFrames = 60L * 3600;
-    int rounds = 3, passes = 4;
+    int rounds = 5, passes = 4;
     double playSeconds = 20;
     std::string mode, listFile;
     for (int i = 1; i < argc; ++i) {
@@ -477,12 +477,14 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     // Real play and the floor in turn, several rounds, so that both see the
-    // same load; each frame keeps its best time, since other work on the
-    // machine only ever adds time.
+    // same load. The tables keep each frame's best time, since other work on
+    // the machine only ever adds time; the goals take the median over the
+    // rounds of each round's ratio, game against the floor that played beside it.
     std::map<int, std::string> scripts;
     std::vector<FrameTimes> frames;
     std::vector<long> pictured;
     std::vector<double> floor;
+    std::vector<std::vector<double>> gameRounds, floorRounds;
     for (int round = 0; round < rounds; ++round) {
         std::ofstream list;
         if (round == 0) list.open(listFile, std::ios::trunc);
@@ -506,6 +508,10 @@ int main(int argc, char** argv) {
         }
         if (floor.empty()) floor = times;
         for (std::size_t i = 0; i < times.size(); ++i) floor[i] = std::min(floor[i], times[i]);
+        std::vector<double> renders;
+        for (const FrameTimes& f : played) renders.push_back(f.render);
+        gameRounds.push_back(std::move(renders));
+        floorRounds.push_back(std::move(times));
     }
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i].floor = floor[i];
 
@@ -544,6 +550,25 @@ int main(int argc, char** argv) {
         if (!row->render.empty()) row->print();
     worstRatio = std::max(worstRatio, cards.ratio());
     worstP95 = std::max(worstP95, p95(cards.frame));
+    // Each round's ratios: its worst scene (or the advert card) and its scene changes.
+    std::vector<double> worstByRound, changesByRound;
+    for (std::size_t r = 0; r < gameRounds.size(); ++r) {
+        auto ratioOf = [&](auto&& counts) {
+            double game = 0, bare = 0;
+            for (std::size_t i = 1; i < std::min(frames.size(), gameRounds[r].size()); ++i)
+                if (counts(frames[i])) game += gameRounds[r][i], bare += floorRounds[r][i];
+            return bare > 0 ? game / bare : 0;
+        };
+        double worst = ratioOf([](const FrameTimes& f) { return f.card; });
+        for (int scene : order) worst = std::max(worst, ratioOf([scene](const FrameTimes& f) { return f.scene == scene; }));
+        worstByRound.push_back(worst);
+        changesByRound.push_back(ratioOf([](const FrameTimes& f) { return f.change; }));
+    }
+    auto roundsText = [](const std::vector<double>& v) {
+        std::string out;
+        for (double x : v) out += (out.empty() ? "" : ", ") + std::to_string(x).substr(0, 4);
+        return out;
+    };
     // A picture that cannot be compared counts as all wrong.
     double worstPicture = pictured.empty() ? 255 : 0;
     for (long i : pictured) {
@@ -589,10 +614,12 @@ int main(int argc, char** argv) {
     double assetsMb = double(folderBytes(options.assetsDir)) / (1024 * 1024);
 
     std::printf("\n| goal | game | floor | ratio | target | |\n|---|---|---|---|---|---|\n");
-    std::printf("| render, worst scene (or advert card) | | | %.2f | <= 1.15 | %s |\n", worstRatio,
-                verdict(worstRatio <= 1.15));
-    std::printf("| render, scene changes (each scene's first two frames) | %.3f ms | %.3f ms | %.2f | <= 1.5 | %s |\n",
-                mean(changes.render), mean(changes.floor), changes.ratio(), verdict(changes.ratio() <= 1.5));
+    double worstMedian = median(worstByRound), changesMedian = median(changesByRound);
+    std::printf("| render, worst scene (or advert card): median of the rounds' (%s); best frames %.2f | | | %.2f | <= 1.15 | %s |\n",
+                roundsText(worstByRound).c_str(), worstRatio, worstMedian, verdict(worstMedian <= 1.15));
+    std::printf("| render, scene changes (each scene's first two frames): median of the rounds' (%s); best frames %.2f | %.3f ms | %.3f ms | %.2f | <= 1.5 | %s |\n",
+                roundsText(changesByRound).c_str(), changes.ratio(), mean(changes.render), mean(changes.floor),
+                changesMedian, verdict(changesMedian <= 1.5));
     std::printf("| frame p95, worst scene (or advert card) | %.3f ms | | | <= 4 ms | %s |\n", worstP95,
                 verdict(worstP95 <= 4));
     std::printf("| the same pictures: mean difference per channel, worst of %zu scenes | | | %.2f | <= 2 | %s |\n",

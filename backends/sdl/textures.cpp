@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <SDL.h>
 // The browser draws through WebGL only; pixman images are the desktop's.
@@ -235,11 +238,18 @@ void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
             if (m) mirrorsMade_.emplace(mirrorKey(job.name, job.mirror), m);
             break;
         }
-        case Job::Kind::LetGo:
+        case Job::Kind::LetGo: {
+            const bool last = std::none_of(queue_.begin(), queue_.end(), [](const Job& j) { return j.kind == Job::Kind::LetGo; });
             lock.unlock();
             release(job.entry);
+#ifdef __GLIBC__
+            // Once a scene's pictures are gone, the heap's free pages go back too: left
+            // to come and go with what each scene made, they moved the peak from game to game.
+            if (last) malloc_trim(0);
+#endif
             lock.lock();
             break;
+        }
         case Job::Kind::Other:
             lock.unlock();
             job.piece();
