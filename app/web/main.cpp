@@ -43,7 +43,7 @@ app::Session* session = nullptr;  // the game the player plays
 std::unique_ptr<app::ScenePacks> scenePacks;
 bool storeRead = false;
 bool firstFrame = true;
-int shownScene = -1;    // the scene whose first frame the page has been told of
+int shownScene = -1;    // the scene the page has been told is shown
 int awaitedScene = -1;  // the scene whose load waits for packs
 bool packWritten = false;  // since the last frame: what to read ahead may be there now
 bool audioPrepared = false;
@@ -145,7 +145,8 @@ void frame() {
     framesShown = scene && scene == lastScene ? framesShown + 1 : 0;
     if (framesShown > 0) aheadOfChanges(e);
     lastScene = scene;
-    if (e.hasScene() && e.scene().index() != shownScene) {
+    // Told the frame after, as the packs to fetch ahead are not wanted in the change's frame.
+    if (framesShown == 1 && e.scene().index() != shownScene) {
         shownScene = e.scene().index();
         web::sceneShown(shownScene, scenePacks->ahead(e.sceneList(), shownScene));
     }
