@@ -184,11 +184,14 @@ function startFigures(rec, firstFrameMs) {
   const menu = rec.scenes.find((s) => s.index === 11);
   const firstEnd = first ? first.at + rec.frames[first.frame][1] : firstFrameMs;
   const after = rec.tasks.filter(([s]) => s >= firstEnd).map(([, d]) => d);
+  // Before it: the page's scripts, the engine's start (the player, its renderer and the game made) and the first scene's load.
+  const before = rec.tasks.filter(([s]) => s < firstEnd).map(([, d]) => d);
   const splash = first ? rec.frames.slice(first.frame + 1, menu ? menu.frame : rec.frames.length) : [];
   return {
     firstFrame: firstFrameMs,
     menu: menu ? menu.at + rec.frames[menu.frame][1] : NaN,
     firstTask: first ? rec.frames[first.frame][1] : NaN,
+    maxBefore: Math.max(0, ...before),
     maxAfter: Math.max(0, ...after),
     splashSlow: splash.length ? splash.filter(([, w]) => w > 20).length / splash.length : NaN,
     splashGaps: splash.length > 1 ? splash.slice(1).filter(([at], i) => at - splash[i][0] > 20).length / (splash.length - 1) : NaN,
@@ -196,8 +199,8 @@ function startFigures(rec, firstFrameMs) {
 }
 
 const startLine = (what, s) =>
-  `| ${what} | ${fixed(s.firstFrame, 0)} | ${fixed(s.menu, 0)} | ${fixed(s.firstTask, 0)} | ${fixed(s.maxAfter, 0)} | ${fixed(100 * s.splashSlow, 0)}% | ${fixed(100 * s.splashGaps, 0)}% |`;
-const START_HEAD = '| start-up | first frame ms | menu ms | first frame\'s work ms | longest task after it ms | splash frames working over 20 ms | splash frames apart over 20 ms |\n|---|---|---|---|---|---|---|';
+  `| ${what} | ${fixed(s.firstFrame, 0)} | ${fixed(s.menu, 0)} | ${fixed(s.maxBefore, 0)} | ${fixed(s.firstTask, 0)} | ${fixed(s.maxAfter, 0)} | ${fixed(100 * s.splashSlow, 0)}% | ${fixed(100 * s.splashGaps, 0)}% |`;
+const START_HEAD = '| start-up | first frame ms | menu ms | longest task before it ms | first frame\'s work ms | longest task after it ms | splash frames working over 20 ms | splash frames apart over 20 ms |\n|---|---|---|---|---|---|---|---|';
 const SCENE_HEAD = '| scene | frames | work mean | p95 | p99 | working over 20 ms | apart over 20 ms | load frame | longest task at the change | missed frames at the change |\n|---|---|---|---|---|---|---|---|---|---|';
 const sceneLine = (f) =>
   `| ${f.index} | ${f.frames} | ${fixed(f.mean, 2)} | ${fixed(f.p95)} | ${fixed(f.p99)} | ${fixed(100 * f.slow)}% | ${fixed(100 * f.gaps)}% | ${fixed(f.load, 0)} | ${fixed(f.changeTask, 0)} | ${f.changeMissed} |`;
