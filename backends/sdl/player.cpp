@@ -61,13 +61,12 @@ double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceF
 // Every sound file of the catalogue decoded ahead, once, those the scene shown names first.
 void decodeSoundsAhead(engine::Engine& engine, Textures& worker, const std::shared_ptr<ClipShelf>& clips) {
     std::filesystem::path audio = engine.config().assetsDir / "audio";
-    std::unordered_set<std::string> names;
-    for (const auto& [name, info] : engine.catalogue().sounds()) names.insert(name);
     std::vector<std::string> order;
+    // The scene file as the art's read-ahead scanned it: not parsed again.
     for (const engine::SceneListEntry& e : engine.sceneList())
         if (e.index == engine.scene().index() && !e.file.empty())
-            order = engine::namesInScene(engine.config().assetsDir / "scenes" / e.file,
-                                          [&](const std::string& s) { return names.contains(s); });
+            for (const std::string& s : *engine.sceneStrings()->of(engine.config().assetsDir / "scenes" / e.file))
+                if (engine.catalogue().hasSound(s)) order.push_back(s);
     for (const auto& [name, info] : engine.catalogue().sounds()) order.push_back(name);
     std::unordered_set<std::string> queued;
     for (const std::string& name : order) {

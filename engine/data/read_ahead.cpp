@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "engine/data/scene_strings.h"
 
 namespace engine {
 
@@ -29,13 +28,6 @@ std::vector<const SceneListEntry*> scenesToKeep(const std::vector<SceneListEntry
     const SceneListEntry* second =
         shown && *shown != coming ? entry(*shown) : first->leadsTo.empty() ? nullptr : entry(first->leadsTo.front());
     if (second && second != first) out.push_back(second);
-    return out;
-}
-
-std::vector<std::string> namesInScene(const std::filesystem::path& file,
-                                      const std::function<bool(const std::string&)>& wanted) {
-    std::vector<std::string> out = stringsInScene(file);
-    std::erase_if(out, [&](const std::string& s) { return !wanted(s); });
     return out;
 }
 

@@ -1,17 +1,15 @@
 // What to have ready before a scene loads: the scenes a player keeps the
-// files of (the one coming, and the one still shown or where play goes first)
-// and the catalogue names a scene file gives (its images, its sounds). The
-// window's pictures (backends/sdl/renderer.h) and the browser's sounds
-// (engine/audio/sound_player.h) are read ahead by it.
+// files of (the one coming, and the one still shown or where play goes first).
+// The catalogue names a scene file gives (its images, its sounds) come from
+// the engine's scan of it (engine/data/scene_strings.h). The window's pictures
+// (backends/sdl/renderer.h) and the browser's sounds (engine/audio/sound_player.h)
+// are read ahead by it.
 //
 //   for (const SceneListEntry* e : scenesToKeep(list, coming, shown))
-//       names = namesInScene(assets / "scenes" / e->file, [&](const std::string& s) { return isImage(s); });
+//       for (const std::string& s : *engine.sceneStrings()->of(assets / "scenes" / e->file)) ...
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/data/scene_loader.h"
@@ -35,11 +33,5 @@ std::optional<Preparing> preparing(Engine& engine);
 // in the list are left out.
 std::vector<const SceneListEntry*> scenesToKeep(const std::vector<SceneListEntry>& list, int coming,
                                                 std::optional<int> shown);
-
-// Every string in the scene file, and in the blocks it takes in, that
-// `wanted` says yes to, each once. A file that cannot be read or does not
-// parse names none (loading it reports the fault).
-std::vector<std::string> namesInScene(const std::filesystem::path& file,
-                                      const std::function<bool(const std::string&)>& wanted);
 
 }  // namespace engine

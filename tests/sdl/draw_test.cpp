@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/read_ahead.h"
 #include "engine/data/scene_loader.h"
+#include "engine/data/scene_strings.h"
 #include "game/shell/grown_up_check.h"
 
 namespace {
@@ -518,13 +519,12 @@ TEST(ReadAhead, KeepsTheSceneComingAndTheOneShownOrWherePlayGoes) {
 TEST(ReadAhead, AStageNamesTheArtOfItsBlocksToo) {
     const std::filesystem::path assets = JF_BUILT_ASSETS;
     const engine::Catalogue catalogue = engine::Catalogue::load(assets);
-    std::vector<std::string> names = engine::namesInScene(
-        assets / "scenes" / "select_fruits.json", [&](const std::string& s) { return catalogue.image(s) != nullptr; });
+    std::vector<std::string> names = engine::stringsInScene(assets / "scenes" / "select_fruits.json");
+    std::erase_if(names, [&](const std::string& s) { return catalogue.image(s) == nullptr; });
     for (const char* name : {"bg_select", "apple", "btn_next", "particle_star"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "each once";
-    auto every = [](const std::string&) { return true; };
-    EXPECT_TRUE(engine::namesInScene(assets / "scenes" / "nowhere.json", every).empty());
+    EXPECT_TRUE(engine::stringsInScene(assets / "scenes" / "nowhere.json").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SoftwarePixels, ::testing::Bool(),
