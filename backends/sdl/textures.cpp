@@ -22,39 +22,31 @@ namespace player {
 
 namespace {
 
-// A PNG's pixels, for stbi_image_free: RGB when it has no alpha (decoding
-// it into RGBA costs half as much again), else RGBA; null with `error` set on failure.
-unsigned char* loadPixels(const std::filesystem::path& file, int& w, int& h, int& channels, std::string& error) {
-    std::string bytes;
+// A picture file's bytes; none, with `error` set, when it cannot be read.
+std::optional<std::string> fileBytes(const std::filesystem::path& file, std::string& error) {
     try {
-        bytes = engine::readFile(file);
+        return engine::readFile(file);
     } catch (const engine::FileError& e) {
         error = e.reason;
-        return nullptr;
+        return std::nullopt;
     }
-    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int stored = 0;
-    channels = stbi_info_from_memory(data, int(bytes.size()), &w, &h, &stored) && stored == 3 ? 3 : 4;
-    unsigned char* pixels = stbi_load_from_memory(data, int(bytes.size()), &w, &h, &stored, channels);
-    if (!pixels) error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
-    return pixels;
 }
 
 }  // namespace
 
 std::optional<Pixels> readImage(const std::filesystem::path& file, std::string& error) {
-    int w = 0, h = 0, channels = 4;
-    unsigned char* data = loadPixels(file, w, h, channels, error);
-    if (!data) return std::nullopt;
-    Pixels p{w, h, std::vector<unsigned char>(std::size_t(w) * h * 4), true};
-    for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i) {
-        const unsigned char* from = data + i * channels;
-        unsigned char* to = &p.rgba[i * 4];
-        to[0] = from[0], to[1] = from[1], to[2] = from[2];
-        to[3] = channels == 4 ? from[3] : 255;
-        p.opaque = p.opaque && to[3] == 255;
+    std::optional<std::string> bytes = fileBytes(file, error);
+    if (!bytes) return std::nullopt;
+    int w = 0, h = 0, stored = 0;
+    unsigned char* data =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), &w, &h, &stored, 4);
+    if (!data) {
+        error = std::string("cannot decode it (") + stbi_failure_reason() + ")";
+        return std::nullopt;
     }
+    Pixels p{w, h, std::vector<unsigned char>(data, data + std::size_t(w) * h * 4), true};
     stbi_image_free(data);
+    for (std::size_t i = 3; i < p.rgba.size() && p.opaque; i += 4) p.opaque = p.rgba[i] == 255;
     return p;
 }
 
@@ -197,14 +189,8 @@ Textures::Decoded Textures::decode(const std::string& name) const {
     if (!renderer_ && !page_) {
         // Painting needs no SDL: the worker finishes the picture too, decoding
         // the file row by row into it.
-        std::string bytes;
-        try {
-            bytes = engine::readFile(artDir_ / (name + ".png"));
-        } catch (const engine::FileError& e) {
-            d.error = e.reason;
-            return d;
-        }
-        d.entry.image = decodePicture(bytes, d.entry.opaque, d.error);
+        if (std::optional<std::string> bytes = fileBytes(artDir_ / (name + ".png"), d.error))
+            d.entry.image = decodePicture(*bytes, d.entry.opaque, d.error);
         return d;
     }
 #endif
