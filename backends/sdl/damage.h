@@ -40,7 +40,7 @@ public:
 
     // Starts a frame on a target of this size; a new size damages it whole.
     void begin(int width, int height);
-    // One primitive covering [x0, x1) x [y0, y1) (clipped to the target).
+    // One primitive painting within `box` (clipped to the target).
     void add(ScreenRect box, std::uint64_t hash);
     // Ends the frame: the damaged tiles as rectangles, runs of tiles along a
     // row merged, and rows of the same runs merged; empty when nothing
