@@ -87,7 +87,8 @@ bool start() {
             session = static_cast<app::Session*>(made.get());
             return made;
         },
-        player::Decoders{.images = &browserImages, .sounds = &browserSounds, .canvas = &browserCanvas});
+        player::Decoders{.images = &browserImages, .sounds = &browserSounds, .canvas = &browserCanvas,
+                         .canvasOnly = web::drawOnCanvas()});
     if (!gamePlayer->ready()) return false;
     // A grown-up's question comes over the menu or the rating dialog at a tap: its art and voice
     // are decoded ahead like the cards', not in the frame it comes up.
@@ -123,6 +124,14 @@ bool start() {
 }
 
 void frame() {
+    // The page's audio context, which the sound device opens on after the first frame, is made in
+    // a frame of its own: it is the slow part of opening the device, and the player's start that
+    // comes next is long enough without it.
+    if (!audioPrepared) {
+        audioPrepared = true;
+        web::prepareAudio();
+        return;
+    }
     if (!storeRead) return;
     if (!gamePlayer && !start()) {
         emscripten_cancel_main_loop();
@@ -130,12 +139,6 @@ void frame() {
     }
     gamePlayer->frame();
     engine::Engine& e = gamePlayer->engine();
-    // While the first scene's art and clips are decoded, the frames have time for the audio
-    // context; the sound device opens on it after the first frame.
-    if (!audioPrepared && !e.hasScene()) {
-        audioPrepared = true;
-        web::prepareAudio();
-    }
     // The page's spinner stays until the first scene is drawn, or the page shows why it is not.
     if (firstFrame && (e.hasScene() || awaitedScene >= 0)) {
         firstFrame = false;

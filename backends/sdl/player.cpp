@@ -198,7 +198,8 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
                                 engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // With a canvas of its own to fall back on, the platform takes no software renderer from SDL.
     Uint32 flags = SDL_RENDERER_PRESENTVSYNC | (decoders.canvas ? SDL_RENDERER_ACCELERATED : 0);
-    if (m.window && sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, flags);
+    if (m.window && sdlRenderer && !(decoders.canvas && decoders.canvasOnly))
+        m.sdlRenderer = SDL_CreateRenderer(m.window, -1, flags);
     if (m.window && !m.sdlRenderer && decoders.canvas) {
         m.renderer = std::make_unique<Renderer>(*decoders.canvas, assets / "art", warn, decoders.images);
         m.renderer->prepare(engine);

@@ -37,6 +37,10 @@ struct Decoders {
     // Where SDL has no accelerated renderer to give (a browser without
     // WebGL), the frame is drawn on this canvas instead.
     Canvas2D* canvas = nullptr;
+    // Drawn on that canvas without asking SDL for a renderer at all: the
+    // platform knows its GPU renderer would cost more here (WebGL that the
+    // browser runs in software).
+    bool canvasOnly = false;
 };
 
 // What a window plays: an engine with its scene requested, stepped one fixed frame at a time.

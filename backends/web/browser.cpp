@@ -85,6 +85,10 @@ EM_JS(void, jsWriteStore, (const char* mountPath, const char* filePath), {
     else rounds();
 });
 
+EM_JS(int, jsDrawOnCanvas, (), {
+    return Module['jfDrawWay'] === '2d' ? 1 : 0;
+});
+
 EM_JS(int, jsTestMode, (), {
     return new URLSearchParams(window.location.search).get('test') === '1' ? 1 : 0;
 });
@@ -158,6 +162,8 @@ void watchTab(void (*changed)(bool hidden)) {
     tabChanged = changed;
     SDL_AddEventWatch(watchVisibility, nullptr);
 }
+
+bool drawOnCanvas() { return jsDrawOnCanvas() != 0; }
 
 bool testMode() {
     static const bool on = jsTestMode() != 0;

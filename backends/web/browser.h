@@ -30,6 +30,10 @@ void writeStore(const std::filesystem::path& dir, const std::filesystem::path& f
 // to notice it in.
 void watchTab(void (*changed)(bool hidden));
 
+// True when the page chose its 2D canvas to draw on (web/index.html): the
+// browser gives WebGL only in software, or none, or a test asked for it.
+bool drawOnCanvas();
+
 // True when the page was opened with ?test=1.
 bool testMode();
 // A whole number from the page's address (?test=1&autoplay=1&scene=9), or

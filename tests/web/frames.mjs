@@ -7,14 +7,17 @@
 // tablet opens the game again.
 //
 //   quick (tools/web/test.sh): start-up to the menu and the change to the first stage at 6x,
-//     then a few seconds of the first stage drawn through WebGL and through the 2D canvas (WebGL
-//     refused). It checks what does not depend on the machine: frames and tasks are recorded,
-//     the engine was compiled while it downloaded, each path draws through what it should, and
-//     no frame takes in more of a scene's art than its share. The times are printed, not judged.
+//     then a few seconds of the first stage drawn through WebGL (forced, ?draw=webgl) and through
+//     the 2D canvas (WebGL refused). It checks what does not depend on the machine: frames and
+//     tasks are recorded, the engine was compiled while it downloaded, the page chose the 2D
+//     canvas over WebGL in software (SwiftShader here), each forced path draws through what it
+//     should, and no frame takes in more of a scene's art than its share. The times are printed,
+//     not judged.
 //   full (JF_FRAMES=full, by hand): the whole game from the splash back to the menu at each rate
-//     of JF_FRAMES_RATES (default 6), the table per scene as docs/benchmarks.md shows it; start-up
-//     cold, after a browser restart and on a reload; the 2D canvas beside WebGL in every scene
-//     at 1x (JF_FRAMES_CANVAS=0 leaves it out). About seven minutes a pass.
+//     of JF_FRAMES_RATES (default 6) drawn the way the page chooses (JF_FRAMES_DRAW=webgl forces
+//     WebGL), the table per scene as docs/benchmarks.md shows it; start-up cold, after a browser
+//     restart and on a reload; the 2D canvas beside WebGL in every scene at 1x
+//     (JF_FRAMES_CANVAS=0 leaves it out). About seven minutes a pass.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ node tests/web/frames.mjs
 //   JF_FRAMES=full JF_FRAMES_RATES=1,4,6 JF_WEB_URL=... node tests/web/frames.mjs
@@ -28,6 +31,7 @@ const browserPath = process.env.JF_CHROMIUM ?? '/usr/bin/chromium';
 const full = process.env.JF_FRAMES === 'full';
 const rates = (process.env.JF_FRAMES_RATES ?? '6').split(',').map(Number);
 const withCanvas = process.env.JF_FRAMES_CANVAS !== '0';
+const forceDraw = process.env.JF_FRAMES_DRAW ? `&draw=${process.env.JF_FRAMES_DRAW}` : '';
 const VIEW = { width: 1280, height: 720 };
 const SLOW = 6;  // the quick mode's rate
 // The order play takes them in; the menu comes again at the end of a pass.
@@ -120,6 +124,7 @@ async function warm(profile) {
 }
 
 const record = (page) => page.evaluate(() => window.jfFrames);
+const drawnThrough = (page) => page.evaluate(() => document.getElementById('canvas').jfContext || 'unknown');
 const waitScene = (page, index, after = 0, timeout = 240000) =>
   page.waitForFunction(([i, n]) => window.jfFrames.scenes.filter((s) => s.index === i).length > n, [index, after], { timeout, polling: 250 });
 const taskTime = async (cdp) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value * 1000;
@@ -217,7 +222,7 @@ async function startUp(profile, rate, query = '') {
   const rec = await record(run.page);
   const firstFrameMs = await run.page.evaluate(() => window.jfFirstFrameMs);
   const compiled = await run.page.evaluate(() => window.jfEngineCompiled ?? 'unknown');
-  return { run, rec, figures: startFigures(rec, firstFrameMs), compiled };
+  return { run, rec, figures: startFigures(rec, firstFrameMs), compiled, path: await drawnThrough(run.page) };
 }
 
 // The most bytes of pictures one frame put into textures, and what one frame may take: a
@@ -228,37 +233,45 @@ const ART_SHARE = 1280 * 180 * 4 + 1280 * 4;
 async function quick() {
   const profile = newProfile();
   await warm(profile);
-  const { run, rec: startRec, figures: start, compiled } = await startUp(profile, SLOW);
-  console.log(`frames: ${SLOW}x, after a browser restart:\n${START_HEAD}\n${startLine('warm', start)}`);
+  const { run, rec: startRec, figures: start, compiled, path: chosen } = await startUp(profile, SLOW);
+  console.log(`frames: ${SLOW}x, after a browser restart, drawn through ${chosen}:\n${START_HEAD}\n${startLine('warm', start)}`);
   check(startRec.frames.length > 30 && startRec.tasks.length > 0, 'frames or long tasks were not recorded');
   check(compiled === 'streaming', `the engine was compiled ${compiled}, not while it downloaded`);
+  check(chosen === '2d', `with WebGL only in software (SwiftShader) the page drew through ${chosen}, not the 2D canvas`);
   // The menu's play button, its advert and its loading bar, then the first stage.
   await waitScene(run.page, 1, 0, 90000);
   await run.page.waitForTimeout(3000);
   const rec = await record(run.page);
   const spans = byScene(rec);
   console.log(`${SCENE_HEAD}\n${spans.map((s) => sceneLine(sceneFigures(rec, s))).join('\n')}`);
-  const most = await artBytesPerFrame(run.page);
-  console.log(`frames: at most ${(most / 2 ** 20).toFixed(2)} MB of pictures taken in by one frame`);
-  check(most > 0 && most <= ART_SHARE, `one frame took in ${most} bytes of pictures, more than its share (${ART_SHARE})`);
   for (const p of run.problems) failures.push(p);
   await run.context.close();
 
-  // The first stage through each path, unthrottled and the same seconds of play.
+  // The first stage through each path, unthrottled and the same seconds of play. Only WebGL
+  // copies pictures into textures (the 2D canvas draws the decoded bitmaps as they are): there
+  // no frame may take in more than its share, though the stage's art and the next scene's come.
   const work = {};
-  for (const refuseWebgl of [false, true]) {
-    const r = await open(profile, 1, '&scene=1', { refuseWebgl });
+  const ways = [
+    { name: 'webgl', query: '&draw=webgl', refuseWebgl: false, expect: 'webgl', what: 'forced to WebGL', textures: true },
+    { name: 'canvas', query: '', refuseWebgl: true, expect: '2d', what: 'with WebGL refused', textures: false },
+  ];
+  for (const { name, query, refuseWebgl, expect, what, textures } of ways) {
+    const r = await open(profile, 1, `&scene=1${query}`, { refuseWebgl });
     await waitScene(r.page, 1, 0, 30000);
     await r.page.waitForTimeout(1500);
-    const path = await r.page.evaluate(() => document.getElementById('canvas').jfContext || 'unknown');
+    const path = await drawnThrough(r.page);
     const before = await taskTime(r.cdp);
     const from = (await record(r.page)).frames.length;
     await r.page.waitForTimeout(4000);
     const after = await taskTime(r.cdp);
     const frames = (await record(r.page)).frames.slice(from);
-    const name = refuseWebgl ? 'canvas' : 'webgl';
     work[name] = { path, frame: mean(frames.map(([, w]) => w)), task: (after - before) / frames.length };
-    check(path === (refuseWebgl ? '2d' : 'webgl'), `with WebGL ${refuseWebgl ? 'refused' : 'there'} the game drew through ${path}`);
+    check(path === expect, `${what} the game drew through ${path}`);
+    if (textures) {
+      const most = await artBytesPerFrame(r.page);
+      console.log(`frames: through WebGL at most ${(most / 2 ** 20).toFixed(2)} MB of pictures taken in by one frame`);
+      check(most > 0 && most <= ART_SHARE, `one frame took in ${most} bytes of pictures, not within its share (${ART_SHARE})`);
+    }
     for (const p of r.problems) failures.push(p);
     await r.context.close();
   }
@@ -266,14 +279,15 @@ async function quick() {
     `2D canvas ${fixed(work.canvas.frame, 2)} ms, ${fixed(work.canvas.task, 2)} ms (${fixed(work.canvas.task / work.webgl.task, 2)}x)`);
 }
 
-async function wholeGame(profile, rate, refuseWebgl = false) {
-  const run = await open(profile, rate, '', { refuseWebgl });
+async function wholeGame(profile, rate, query = forceDraw, refuseWebgl = false) {
+  const run = await open(profile, rate, query, { refuseWebgl });
   let after = 0;
   for (const index of PASS) {
     await waitScene(run.page, index, index === 11 ? after++ : 0);
   }
   await run.page.waitForTimeout(2000);
   const rec = await record(run.page);
+  rec.path = await drawnThrough(run.page);
   for (const p of run.problems) failures.push(p);
   await run.context.close();
   return rec;
@@ -282,32 +296,32 @@ async function wholeGame(profile, rate, refuseWebgl = false) {
 async function fullRun() {
   const profile = newProfile();
   // Start-up three ways: a first visit, after a browser restart, and a reload in the same browser.
-  const cold = await startUp(newProfile(), SLOW);
+  const cold = await startUp(newProfile(), SLOW, forceDraw);
   await cold.run.context.close();
   await warm(profile);
-  const restarted = await startUp(profile, SLOW);
+  const restarted = await startUp(profile, SLOW, forceDraw);
   await restarted.run.page.reload();
   await restarted.run.page.waitForFunction(() => window.jfFirstFrameMs !== undefined);
   await waitScene(restarted.run.page, 11, 0, 60000);
   await restarted.run.page.waitForTimeout(1500);
   const reloaded = startFigures(await record(restarted.run.page), await restarted.run.page.evaluate(() => window.jfFirstFrameMs));
   await restarted.run.context.close();
-  console.log(`## Start-up at ${SLOW}x (engine compiled: ${restarted.compiled})\n\n${START_HEAD}`);
+  console.log(`## Start-up at ${SLOW}x (engine compiled: ${restarted.compiled}; drawn through ${restarted.path})\n\n${START_HEAD}`);
   console.log([startLine('first visit', cold.figures), startLine('after a browser restart', restarted.figures), startLine('reload', reloaded)].join('\n'));
 
   for (const rate of rates) {
     const rec = await wholeGame(profile, rate);
     const figures = byScene(rec).map((s) => sceneFigures(rec, s));
     const all = rec.frames.map(([, w]) => w);
-    console.log(`\n## The whole game at ${rate}x through WebGL\n\n${SCENE_HEAD}\n${figures.map(sceneLine).join('\n')}`);
+    console.log(`\n## The whole game at ${rate}x through ${rec.path}\n\n${SCENE_HEAD}\n${figures.map(sceneLine).join('\n')}`);
     console.log(`whole pass: ${rec.frames.length} frames, work mean ${fixed(mean(all), 2)} ms, p95 ${fixed(quantile(all, 0.95))}, p99 ${fixed(quantile(all, 0.99))}; ` +
       `longest task ${fixed(Math.max(...rec.tasks.map(([, d]) => d)), 0)} ms; wasm memory ${fixed(Math.max(...rec.memory.map((m) => m[2])) / 2 ** 20, 0)} MB, ` +
       `JS heap ${fixed(Math.min(...rec.memory.map((m) => m[1])) / 2 ** 20)}-${fixed(Math.max(...rec.memory.map((m) => m[1])) / 2 ** 20)} MB`);
-    if (process.env.JF_FRAMES_OUT) writeFileSync(`${process.env.JF_FRAMES_OUT}-webgl-${rate}x.json`, JSON.stringify(rec));
+    if (process.env.JF_FRAMES_OUT) writeFileSync(`${process.env.JF_FRAMES_OUT}-${rec.path}-${rate}x.json`, JSON.stringify(rec));
   }
   if (withCanvas) {
-    const gl = await wholeGame(profile, 1);
-    const canvas = await wholeGame(profile, 1, true);
+    const gl = await wholeGame(profile, 1, '&draw=webgl');
+    const canvas = await wholeGame(profile, 1, '', true);
     const a = byScene(gl).map((s) => sceneFigures(gl, s));
     const b = byScene(canvas).map((s) => sceneFigures(canvas, s));
     console.log('\n## The 2D canvas beside WebGL at 1x (work in the frame callback, mean ms)\n\n| scene | WebGL | 2D canvas | ratio |\n|---|---|---|---|');

@@ -3,8 +3,9 @@
 // then the page is reloaded at the truck stage (&scene=9) to see that "IsRated" came back from
 // IndexedDB and that the rating dialog follows it: up again for 0, never for 1; played from
 // there the player rates, and one more reload keeps the 1 and the dialog away. The whole game
-// plays in real time, about six minutes. JF_WEB_NO_WEBGL=1 refuses the page WebGL, so every
-// scene is shot as the 2D canvas draws it.
+// plays in real time, about six minutes. The page draws the way it chooses: on the 2D canvas
+// here, where WebGL runs in software; JF_WEB_DRAW=webgl forces WebGL, so every scene is shot as
+// WebGL draws it, and JF_WEB_NO_WEBGL=1 refuses the page WebGL altogether.
 //
 //   JF_WEB_URL=http://127.0.0.1:8123/ JF_SCREENSHOTS=web-build/screenshots node tests/web/whole_game.mjs
 import { mkdirSync } from 'node:fs';
@@ -16,6 +17,7 @@ const shots = join(process.env.JF_SCREENSHOTS ?? 'web-build/screenshots', 'whole
 const browserPath = process.env.JF_CHROMIUM ?? '/usr/bin/chromium';
 const VIEW = { width: 1280, height: 720 };
 const SCENES = [0, 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10];
+const draw = process.env.JF_WEB_DRAW ? `&draw=${process.env.JF_WEB_DRAW}` : '';
 mkdirSync(shots, { recursive: true });
 
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
@@ -46,7 +48,7 @@ try {
   const rated = () => page.evaluate(() => Module.ccall('jf_test_store', 'number', ['string', 'number'], ['IsRated', -1]));
   const open = async (query) => {
     // The autoplay player plays as a child: only with the grown-up check off does it rate.
-    await page.goto(`${url}?test=1&autoplay=1&grownUpCheck=0${query}`);
+    await page.goto(`${url}?test=1&autoplay=1&grownUpCheck=0${draw}${query}`);
     await page.waitForFunction(() => window.jfFirstFrameMs !== undefined, null, { timeout: 30000 });
   };
   // Waits for each scene in turn and shoots it 2.5 s after it loads (the splash sooner: it lasts 2.2 s).
