@@ -24,12 +24,15 @@ target_include_directories(PkgConfig::SDL2 INTERFACE ${JF_WEB_PREFIX}/include ${
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_link_options(-Os)
 
-# The engine reports faults by exception; emscripten leaves catching off unless asked.
-add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/backends/web/charconv_compat.h")
+# The engine reports faults by exception; emscripten leaves catching off unless asked. WebAssembly's
+# own exceptions, not emscripten's JavaScript ones: those send every call that might throw through a
+# JavaScript trampoline, a quarter of the engine's start and of many frames on a slow machine.
+# Every browser from 2022 on runs them.
+add_compile_options(-fwasm-exceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/backends/web/charconv_compat.h")
 # The coroutine code builds on both compilers through engine/script/coroutine.h; clang 14 only
 # warns that its experimental header will go.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 # Called where the desktop build defines its executable: `jamfactory` becomes jamfactory.js and
 # jamfactory.wasm; the assets come in packs that the page loads into /assets.
