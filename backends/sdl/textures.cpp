@@ -93,25 +93,21 @@ pixman_image_t* imageOver(std::uint32_t* bits, pixman_format_code_t format, int 
     return image;
 }
 
+// A mirrored copy, pixel for pixel: rows copied back to front (and in
+// reverse order for upside down), far cheaper than one draw through pixman's
+// general path, which a mirroring transform takes.
 pixman_image_t* mirrorOf(pixman_image_t* image, bool h, bool v) {
     int w = pixman_image_get_width(image), ht = pixman_image_get_height(image);
-    pixman_format_code_t format = pixman_image_get_format(image);
-    pixman_image_t* out = imageOver(newPixels(w, ht), format, w, ht);
-    // Read through an image of its own over the same pixels: the one drawn
-    // from keeps its transform, and may be drawn meanwhile.
-    pixman_image_t* from = pixman_image_create_bits(format, w, ht, pixman_image_get_data(image), pixman_image_get_stride(image));
-    if (!out || !from) {
-        if (from) pixman_image_unref(from);
-        freePicture(out);
-        return nullptr;
+    int stride = pixman_image_get_stride(image) / 4;
+    std::uint32_t* bits = newPixels(w, ht);
+    pixman_image_t* out = imageOver(bits, pixman_image_get_format(image), w, ht);
+    if (!out) return nullptr;
+    const std::uint32_t* from = pixman_image_get_data(image);
+    for (int y = 0; y < ht; ++y) {
+        const std::uint32_t* row = from + std::ptrdiff_t(v ? ht - 1 - y : y) * stride;
+        if (h) std::reverse_copy(row, row + w, bits + std::ptrdiff_t(y) * w);
+        else std::copy(row, row + w, bits + std::ptrdiff_t(y) * w);
     }
-    // Pixel centres map onto pixel centres: an exact copy, back to front.
-    pixman_transform_t t{{{h ? -pixman_fixed_1 : pixman_fixed_1, 0, h ? pixman_int_to_fixed(w) : 0},
-                          {0, v ? -pixman_fixed_1 : pixman_fixed_1, v ? pixman_int_to_fixed(ht) : 0},
-                          {0, 0, pixman_fixed_1}}};
-    pixman_image_set_transform(from, &t);
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, out, 0, 0, 0, 0, 0, 0, w, ht);
-    pixman_image_unref(from);
     return out;
 }
 
@@ -128,9 +124,6 @@ Textures::~Textures() {
     for (Job& job : queue_)
         if (job.kind == Job::Kind::LetGo) release(job.entry);
     for (auto& [name, d] : decoded_) release(d.entry);
-#ifndef __EMSCRIPTEN__
-    for (auto& [name, mirror] : mirrorsMade_) freePicture(mirror);
-#endif
     for (auto& [name, a] : arriving_) dropArriving(a);
     for (auto& [name, e] : byName_)
         if (!e.placeholder) release(e);
@@ -198,10 +191,6 @@ Textures::Decoded Textures::decode(const std::string& name) const {
     return d;
 }
 
-namespace {
-std::string mirrorKey(const std::string& name, int which) { return name + '/' + char('0' + which); }
-}  // namespace
-
 void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
     switch (job.kind) {
         case Job::Kind::Read: {
@@ -211,17 +200,6 @@ void Textures::run(Job& job, std::unique_lock<std::mutex>& lock) {
             lock.lock();
             decoded_.insert_or_assign(job.name, std::move(d));
             busy_.clear();
-            break;
-        }
-        case Job::Kind::Mirror: {
-            lock.unlock();
-#ifndef __EMSCRIPTEN__
-            pixman_image_t* m = mirrorOf(job.source, job.mirror != 1, job.mirror != 0);
-#else
-            pixman_image_t* m = nullptr;
-#endif
-            lock.lock();
-            if (m) mirrorsMade_.emplace(mirrorKey(job.name, job.mirror), m);
             break;
         }
         case Job::Kind::LetGo: {
@@ -302,10 +280,7 @@ void Textures::later(std::function<void()> piece) {
 }
 
 void Textures::queue(Job job) {
-    // A mirrored copy is wanted by the frames drawing now: ahead of the reading for later
-    // scenes. Its image is let go only by a job queued after it is asked for.
-    if (job.kind == Job::Kind::Mirror) queue_.push_front(std::move(job));
-    else queue_.push_back(std::move(job));
+    queue_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     changed_.notify_all();
 }
@@ -320,13 +295,13 @@ void Textures::letGo(Entry e) {
     if (e.placeholder) return;
     // Handing the pages back takes a while for a big picture: not in the
     // frame where there is a worker. An SDL texture goes on its renderer's thread.
-    if (threaded() && !e.texture) return queue({Job::Kind::LetGo, {}, 0, nullptr, e});
+    if (threaded() && !e.texture) return queue({Job::Kind::LetGo, {}, e});
     release(e);
 }
 
 void Textures::dropUnwanted(const std::unordered_set<std::string>& names) {
     std::erase_if(queue_, [&](const Job& j) {
-        return (j.kind == Job::Kind::Read || j.kind == Job::Kind::Mirror) && !names.contains(j.name);
+        return j.kind == Job::Kind::Read && !names.contains(j.name);
     });
     for (auto it = decoded_.begin(); it != decoded_.end();) {
         if (names.contains(it->first)) {
@@ -345,18 +320,6 @@ void Textures::dropUnwanted(const std::unordered_set<std::string>& names) {
         it = arriving_.erase(it);
     }
     std::erase_if(arrivingOrder_, [&](const std::string& n) { return !arriving_.contains(n); });
-#ifndef __EMSCRIPTEN__
-    for (auto it = mirrorsMade_.begin(); it != mirrorsMade_.end();) {
-        if (names.contains(it->first.substr(0, it->first.size() - 2))) {
-            ++it;
-            continue;
-        }
-        Entry e;
-        e.image = it->second;
-        letGo(e);
-        it = mirrorsMade_.erase(it);
-    }
-#endif
 }
 
 void Textures::startDecoding(const std::string& name, bool required) {
@@ -409,7 +372,7 @@ void Textures::plan(Plan wanted) {
         return prefetch(names);
     }
     std::lock_guard lock(mutex_);
-    queue({Job::Kind::Plan, {}, 0, nullptr, {}, std::move(wanted), byName_.empty() && decoded_.empty()});
+    queue({Job::Kind::Plan, {}, {}, std::move(wanted), byName_.empty() && decoded_.empty()});
 }
 
 void Textures::settle() {
@@ -586,16 +549,7 @@ pixman_image_t* Textures::mirrored([[maybe_unused]] std::string_view name, [[may
     if (e.image && !e.placeholder && (h || v)) {
         int which = h && v ? 2 : h ? 0 : 1;
         pixman_image_t*& m = e.mirrors[which];
-        if (m) return m;
-        std::lock_guard lock(mutex_);
-        std::string key = mirrorKey(std::string(name), which);
-        if (auto it = mirrorsMade_.find(key); it != mirrorsMade_.end()) {
-            m = it->second;
-            mirrorsMade_.erase(it);
-        } else if (threaded() && !e.mirrorAsked[which]) {
-            e.mirrorAsked[which] = true;
-            queue({Job::Kind::Mirror, std::string(name), which, e.image});
-        }
+        if (!m) m = mirrorOf(e.image, h, v);
         return m;
     }
 #endif

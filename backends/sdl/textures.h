@@ -120,8 +120,8 @@ public:
     Picture picture(std::string_view name);
     // The image mirrored left-right (h), top-bottom (v) or both: drawn the
     // right way round, a mirrored sprite takes pixman's fast scaling paths,
-    // which a negative scale would miss. The copy is made ahead, off the
-    // frame; null until it is there (and for a placeholder): mirror it while drawing.
+    // which a negative scale would miss. The copy is made at its first use,
+    // and kept with the image; null for a placeholder: mirror it while drawing.
     pixman_image_t* mirrored(std::string_view name, bool h, bool v);
     // Every pixel of the image is opaque.
     bool opaque(std::string_view name);
@@ -174,7 +174,6 @@ private:
         bool opaque = true;
         bool placeholder = false;
         pixman_image_t* mirrors[3] = {};  // h, v, both
-        bool mirrorAsked[3] = {};
         Picture picture;  // on a Canvas2D
     };
     // What the worker hands over: pixels for an SDL renderer to upload on
@@ -186,11 +185,9 @@ private:
     };
     // One piece of the work ahead.
     struct Job {
-        enum class Kind { Read, Mirror, LetGo, Plan, Other } kind;
+        enum class Kind { Read, LetGo, Plan, Other } kind;
         std::string name;
-        int mirror = 0;                    // Mirror: which (see Entry::mirrors)
-        pixman_image_t* source = nullptr;  // Mirror: the image copied
-        Entry entry;                       // LetGo
+        Entry entry;  // LetGo
         Textures::Plan plan;
         bool readAtOnce = false;  // Plan: nothing was held to let go first
         std::function<void()> piece;  // Other
@@ -245,8 +242,7 @@ private:
     std::deque<Job> queue_;          // waiting for the worker
     std::string busy_;               // being read by the worker
     std::unordered_map<std::string, Decoded> decoded_;
-    std::unordered_map<std::string, pixman_image_t*> mirrorsMade_;  // name + '/' + which
-    std::optional<std::vector<std::string>> planned_;               // a finished plan's images
+    std::optional<std::vector<std::string>> planned_;  // a finished plan's images
     bool running_ = false;  // the worker is on a job
     bool holding_ = false;  // the frame is being drawn: no new job
     bool stopping_ = false;

@@ -307,8 +307,8 @@ TEST_P(SoftwarePixels, FlipXMirrorsTheImage) {
     EXPECT_EQ(rgb(62, 8), 0xFF0000u);
 }
 
-// Drawn before its mirrored copy is made (that is done off the frame) and
-// after, a mirrored sprite is the same picture.
+// A mirrored sprite is drawn from its mirrored copy, made at its first
+// draw: the copy is the same picture, at its own size and scaled.
 TEST_P(SoftwarePixels, MirroredEitherWayAtItsOwnSizeOrScaled) {
     struct Case {
         const char* name;
@@ -321,11 +321,9 @@ TEST_P(SoftwarePixels, MirroredEitherWayAtItsOwnSizeOrScaled) {
         {"upside down", false, true, 0, 1},
         {"both ways", true, true, 1, 1},
     };
-    for (auto [size, copied] : {std::pair{1, false}, std::pair{4, false}, std::pair{1, true}, std::pair{4, true}}) {
-        if (copied) renderer_.textures().waitIdle();
+    for (int size : {1, 4}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (size == 1 ? ", own size" : ", scaled") +
-                         (copied ? ", from the copy" : ", before the copy"));
+            SCOPED_TRACE(std::string(c.name) + (size == 1 ? ", own size" : ", scaled"));
             clear();
             int w = 8 * size, h = 4 * size;
             player::DrawItem quad = item("corner", {{4, 4}, {float(4 + w), float(4 + h)}}, engine::kShown, c.h);
