@@ -107,11 +107,68 @@ pixman_image_t* pictureOf(const unsigned char* rgba, int width, int height, bool
     return pictureOver(bits, w, h, opaque);
 }
 
+std::optional<std::uint32_t> oneColour(pixman_image_t* picture) {
+    if (!picture) return std::nullopt;
+    const int w = pixman_image_get_width(picture), h = pixman_image_get_height(picture);
+    const int stride = pixman_image_get_stride(picture) / 4;
+    const std::uint32_t* bits = pixman_image_get_data(picture);
+    if (w == 0 || h == 0) return std::nullopt;
+    // An opaque picture's unused top byte may hold anything.
+    const std::uint32_t mask = pixman_image_get_format(picture) == PIXMAN_x8r8g8b8 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const std::uint32_t first = bits[0] & mask;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = bits + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < w; ++x)
+            if ((row[x] & mask) != first) return std::nullopt;
+    }
+    return mask == 0xFFFFFFFFu ? first : first | 0xFF000000u;
+}
+
 void freePicture(pixman_image_t* picture) {
     if (!picture) return;
     void* bits = pixman_image_get_data(picture);
     pixman_image_unref(picture);
     std::free(bits);
+}
+
+pixman_image_t* tintedCopy(pixman_image_t* picture, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const int w = pixman_image_get_width(picture), h = pixman_image_get_height(picture);
+    pixman_image_t* tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    if (!tinted) return nullptr;
+    // Copied through a per-channel mask of the tint.
+    pixman_color_t t{std::uint16_t(r * 257), std::uint16_t(g * 257), std::uint16_t(b * 257), 0xFFFF};
+    pixman_image_t* tint = pixman_image_create_solid_fill(&t);
+    pixman_image_set_component_alpha(tint, true);
+    // The picture may still carry the transform of its last draw.
+    pixman_image_set_transform(picture, nullptr);
+    pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, picture, tint, tinted, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_unref(tint);
+    return tinted;
+}
+
+std::size_t TintedCopies::KeyHash::operator()(const Key& k) const {
+    return std::hash<std::string>{}(k.name) ^ (std::hash<const void*>{}(k.picture) * 31) ^ (std::size_t(k.tint) * 1000003);
+}
+
+pixman_image_t* TintedCopies::of(const std::string& name, pixman_image_t* picture, std::uint8_t r, std::uint8_t g,
+                                 std::uint8_t b) {
+    const std::size_t size = std::size_t(pixman_image_get_width(picture)) * pixman_image_get_height(picture) * 4;
+    if (size > kLargest) return nullptr;
+    Key key{name, picture, std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b};
+    if (auto it = copies_.find(key); it != copies_.end()) return it->second;
+    if (bytes_ + size > kAll) clear();
+    pixman_image_t* copy = tintedCopy(picture, r, g, b);
+    if (!copy) return nullptr;
+    copies_.emplace(std::move(key), copy);
+    bytes_ += size;
+    return copy;
+}
+
+void TintedCopies::clear() {
+    for (auto& [key, copy] : copies_) pixman_image_unref(copy);
+    copies_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace player

@@ -47,6 +47,19 @@ pixman_format_code_t pixmanFormat(Uint32 sdlFormat) {
 }
 
 pixman_fixed_t fixed(double v) { return pixman_double_to_fixed(v); }
+
+// A picture of one colour, upright, painted as a box of its colour, tinted
+// and faded as its pixels would be: no pixels of it are read.
+void paintOneColour(pixman_image_t* canvas, std::uint32_t argb, const engine::Colour& tint, Uint8 alpha, const Placement& p) {
+    auto ch = [&](int shift, Uint8 t) {
+        return std::uint16_t(std::lround(double((argb >> shift) & 0xFF) * t * alpha / (255.0 * 255.0)) * 257);
+    };
+    pixman_color_t c{ch(16, channel(tint.r)), ch(8, channel(tint.g)), ch(0, channel(tint.b)), ch(24, 255)};
+    // An opaque box is filled without clipping to the canvas: kept on it here.
+    pixman_box32_t box{std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + p.w, pixman_image_get_width(canvas)),
+                       std::min(p.y + p.h, pixman_image_get_height(canvas))};
+    if (c.alpha > 0 && box.x2 > box.x1 && box.y2 > box.y1) pixman_image_fill_boxes(PIXMAN_OP_OVER, canvas, &c, 1, &box);
+}
 #endif
 
 }  // namespace
@@ -115,6 +128,9 @@ void Renderer::drawFrame(engine::Engine& engine) {
     if (change) {
         keepLastFrame(w, h);
         sceneShownAt_ = engine.runTime();
+#ifndef __EMSCRIPTEN__
+        tints_.clear();
+#endif
     }
     // The frame that brings a scene up has the most to do: the work for the
     // scene after it (its art planned, decoded, taken in) starts in the next.
@@ -509,22 +525,17 @@ void Renderer::paint(const DrawItem& item, pixman_image_t* image) {
     int tw = pixman_image_get_width(image), th = pixman_image_get_height(image);
     Uint8 alpha = channel(item.colour.a);
     if (alpha == 0 || tw == 0 || th == 0) return;
+    if (upright)
+        if (std::optional<std::uint32_t> one = textures_.oneColour(item.image))
+            return paintOneColour(canvas_, *one, item.colour, alpha, p);
     pixman_image_t* source = image;
-    pixman_image_t* tinted = nullptr;
+    pixman_image_t* tinted = nullptr;  // a copy of its own, for this draw only
     if (item.colour.r < 1 || item.colour.g < 1 || item.colour.b < 1) {
-        // A tint multiplies each channel: the image is copied through a
-        // per-channel mask of the tint, and the copy drawn.
-        tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, nullptr, 0);
-        pixman_color_t t{std::uint16_t(channel(item.colour.r) * 257), std::uint16_t(channel(item.colour.g) * 257),
-                         std::uint16_t(channel(item.colour.b) * 257), 0xFFFF};
-        pixman_image_t* tint = pixman_image_create_solid_fill(&t);
-        pixman_image_set_component_alpha(tint, true);
-        // The image may still carry the transform of its last draw.
-        pixman_image_set_transform(image, nullptr);
-        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_SRC, image, tint, tinted, 0, 0, 0, 0, 0, 0, tw, th);
-        pixman_image_unref(tint);
-        source = tinted;
+        // A tint multiplies each channel: a tinted copy is drawn.
+        Uint8 r = channel(item.colour.r), g = channel(item.colour.g), b = channel(item.colour.b);
+        source = tints_.of(item.image, image, r, g, b);
+        if (!source) source = tinted = tintedCopy(image, r, g, b);
+        if (!source) return;
     }
     pixman_image_t* fade = nullptr;
     if (alpha < 255) {

@@ -30,6 +30,9 @@
 #include "backends/sdl/cards.h"
 #include "backends/sdl/damage.h"
 #include "backends/sdl/draw_list.h"
+#ifndef __EMSCRIPTEN__
+#include "backends/sdl/picture.h"
+#endif
 #include "backends/sdl/textures.h"
 #include "engine/data/read_ahead.h"
 
@@ -170,6 +173,9 @@ private:
     bool paintAll_ = true;
     std::uint64_t lastFrameKeptCount_ = 0;  // which kept frame the fade shows
     std::vector<std::string> keptAlways_;
+#ifndef __EMSCRIPTEN__
+    TintedCopies tints_;  // let go with each scene
+#endif
 };
 
 }  // namespace player

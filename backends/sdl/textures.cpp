@@ -152,6 +152,7 @@ Textures::Entry Textures::upload(const Pixels& pixels) const {
 #ifndef __EMSCRIPTEN__
     if (!renderer_) {
         e.image = pictureOf(pixels.rgba.data(), w, h, e.opaque);
+        e.colour = player::oneColour(e.image);
         return e;
     }
 #endif
@@ -184,6 +185,7 @@ Textures::Decoded Textures::decode(const std::string& name) const {
         // the file row by row into it.
         if (std::optional<std::string> bytes = fileBytes(artDir_ / (name + ".png"), d.error))
             d.entry.image = decodePicture(*bytes, d.entry.opaque, d.error);
+        d.entry.colour = player::oneColour(d.entry.image);
         return d;
     }
 #endif
@@ -557,6 +559,8 @@ pixman_image_t* Textures::mirrored([[maybe_unused]] std::string_view name, [[may
 }
 
 bool Textures::opaque(std::string_view name) { return entry(name).opaque; }
+
+std::optional<std::uint32_t> Textures::oneColour(std::string_view name) { return entry(name).colour; }
 
 void Textures::clear() {
     std::lock_guard lock(mutex_);

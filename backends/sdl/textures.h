@@ -125,6 +125,8 @@ public:
     pixman_image_t* mirrored(std::string_view name, bool h, bool v);
     // Every pixel of the image is opaque.
     bool opaque(std::string_view name);
+    // The image's one premultiplied ARGB colour when all its pixels hold it.
+    std::optional<std::uint32_t> oneColour(std::string_view name);
     bool isPlaceholder(std::string_view name) const;
     // Lets go of every texture (a new scene needs other pictures); they are
     // read again at their next use. A broken image is still reported only once.
@@ -173,6 +175,7 @@ private:
         pixman_image_t* image = nullptr;
         bool opaque = true;
         bool placeholder = false;
+        std::optional<std::uint32_t> colour;  // see oneColour
         pixman_image_t* mirrors[3] = {};  // h, v, both
         Picture picture;  // on a Canvas2D
     };

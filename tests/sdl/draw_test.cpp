@@ -249,6 +249,12 @@ protected:
             for (int x = 0; x < 8; ++x)
                 if (y >= 2) corner[(y * 8 + x) * 4] = 0, corner[(y * 8 + x) * 4 + 2] = 255;
         stbi_write_png((dir / "corner.png").string().c_str(), 8, 4, 4, corner.data(), 32);
+        // "veil": 8x8 of one translucent colour; "veil_dotted" the same but for its top-left pixel.
+        std::vector<unsigned char> veil;
+        for (int i = 0; i < 64; ++i) veil.insert(veil.end(), {200, 40, 90, 153});
+        stbi_write_png((dir / "veil.png").string().c_str(), 8, 8, 4, veil.data(), 32);
+        veil[0] = veil[1] = veil[2] = 0;
+        stbi_write_png((dir / "veil_dotted.png").string().c_str(), 8, 8, 4, veil.data(), 32);
         std::vector<unsigned char> white(4 * 4 * 4, 255);
         stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
         std::ofstream(dir / "broken.png") << "not a picture";
@@ -295,6 +301,36 @@ TEST_P(SoftwarePixels, ColourTintsAndAlphaBlends) {
     EXPECT_EQ(tinted & 0xFF, 0u);
     EXPECT_NEAR(double(blended >> 16), 128, 2);
     EXPECT_TRUE(reports_.empty());
+}
+
+// A picture of one colour is painted as a box of it: what its pixels would paint.
+TEST_P(SoftwarePixels, APictureOfOneColourPaintsWhatItsPixelsWould) {
+    struct Case {
+        const char* name;
+        engine::Rect box;
+        Colour colour;
+    };
+    const Case cases[] = {
+        {"own size", {{4, 4}, {12, 12}}, engine::kShown},
+        {"scaled", {{4, 4}, {40, 30}}, engine::kShown},
+        {"faded", {{4, 4}, {40, 30}}, {1, 1, 1, 0.4f}},
+        {"tinted and faded", {{4, 4}, {40, 30}}, {0.5f, 1, 0.2f, 0.7f}},
+        {"half off the frame", {{50, 20}, {90, 50}}, engine::kShown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned> seen[2];
+        for (int dotted : {0, 1}) {
+            clear();
+            renderer_.drawItem(item(dotted ? "veil_dotted" : "veil", c.box, c.colour));
+            int x1 = std::min(kW, int(c.box.max.x)) - 1, y1 = std::min(kH, int(c.box.max.y)) - 1;
+            seen[dotted] = {rgb((int(c.box.min.x) + x1) / 2, (int(c.box.min.y) + y1) / 2), rgb(x1, y1), rgb(x1, int(c.box.min.y))};
+        }
+        for (std::size_t i = 0; i < seen[0].size(); ++i)
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(double((seen[0][i] >> shift) & 0xFF), double((seen[1][i] >> shift) & 0xFF), 1) << i << " " << shift;
+        EXPECT_NE(seen[0][0], 0u);
+    }
 }
 
 TEST_P(SoftwarePixels, FlipXMirrorsTheImage) {

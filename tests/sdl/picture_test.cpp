@@ -2,6 +2,7 @@
 // whole-image decoder gives, premultiplied, in whatever form the file takes,
 // and a clear error for what is not a picture.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,66 @@ TEST(Picture, MadeFromRgbaBytesAsADecodedOneIs) {
               std::vector<std::uint32_t>(pixman_image_get_data(decoded), pixman_image_get_data(decoded) + 35));
     freePicture(made);
     freePicture(decoded);
+}
+
+// One colour is found only where every pixel holds it (an opaque picture's unused byte aside).
+TEST(Picture, OneColourOnlyWhereEveryPixelHoldsIt) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> rgba;  // 3x2
+        std::optional<std::uint32_t> colour;
+    };
+    auto plain = [](std::vector<unsigned char> px) {
+        std::vector<unsigned char> out;
+        for (int i = 0; i < 6; ++i) out.insert(out.end(), px.begin(), px.end());
+        return out;
+    };
+    std::vector<unsigned char> lastDiffers = plain({10, 20, 30, 255});
+    lastDiffers[22] = 31;
+    const Case cases[] = {
+        {"opaque", plain({10, 20, 30, 255}), 0xFF0A141Eu},
+        {"translucent, premultiplied", plain({200, 100, 0, 128}), 0x80643200u},
+        {"clear", plain({0, 0, 0, 0}), 0x00000000u},
+        {"its last pixel differs", lastDiffers, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool opaque = false;
+        pixman_image_t* picture = player::pictureOf(c.rgba.data(), 3, 2, opaque);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(player::oneColour(picture), c.colour);
+        freePicture(picture);
+    }
+}
+
+// A tinted copy is kept for its picture and tint; another picture under the
+// same name, another tint, or a picture too big to keep is not served from it.
+TEST(Picture, TintedCopiesKeptByPictureAndTint) {
+    std::vector<unsigned char> white(4 * 4 * 4, 255), big(200 * 200 * 4, 255);
+    bool opaque = false;
+    pixman_image_t* a = player::pictureOf(white.data(), 4, 4, opaque);
+    pixman_image_t* b = player::pictureOf(white.data(), 4, 4, opaque);
+    pixman_image_t* large = player::pictureOf(big.data(), 200, 200, opaque);
+    ASSERT_TRUE(a && b && large);
+    {
+        player::TintedCopies tints;
+        pixman_image_t* red = tints.of("star", a, 255, 0, 0);
+        ASSERT_TRUE(red);
+        EXPECT_EQ(pixman_image_get_data(red)[5], 0xFFFF0000u);
+        EXPECT_EQ(tints.of("star", a, 255, 0, 0), red);
+        pixman_image_t* blue = tints.of("star", a, 0, 0, 255);
+        ASSERT_TRUE(blue);
+        EXPECT_NE(blue, red);
+        EXPECT_EQ(pixman_image_get_data(blue)[5], 0xFF0000FFu);
+        EXPECT_NE(tints.of("star", b, 255, 0, 0), red);
+        EXPECT_NE(tints.of("spark", a, 255, 0, 0), red);
+        EXPECT_EQ(tints.of("backdrop", large, 255, 0, 0), nullptr);
+        pixman_image_t* made = player::tintedCopy(large, 0, 255, 0);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(pixman_image_get_data(made)[200 * 100 + 50], 0xFF00FF00u);
+        pixman_image_unref(made);
+    }
+    for (pixman_image_t* p : {a, b, large}) freePicture(p);
 }
 
 }  // namespace
