@@ -392,6 +392,7 @@ int childPlayWindow(app::Options options, double seconds) {
 int childWholeGame(app::Options options, int passes) {
     options.autoplay = true;
     options.passes = passes;
+    options.given.insert("--seed");
     player::Player p(app::identity(), app::windowGame(options));
     if (!p.ready()) return 1;
     app::keepWhatComesOver(p.renderer());

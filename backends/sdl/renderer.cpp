@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <utility>
 #include <unordered_set>
 
 #include <SDL.h>
@@ -47,6 +49,28 @@ pixman_format_code_t pixmanFormat(Uint32 sdlFormat) {
 }
 
 pixman_fixed_t fixed(double v) { return pixman_double_to_fixed(v); }
+
+// The columns a convex quad covers between rows y0 and y1: the ends of its
+// edges clipped to those rows.
+std::pair<float, float> quadColumns(const std::array<engine::Vec2, 4>& c, float y0, float y1) {
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (int i = 0; i < 4; ++i) {
+        engine::Vec2 p = c[i], q = c[(i + 1) % 4];
+        float ya = std::max(y0, std::min(p.y, q.y)), yb = std::min(y1, std::max(p.y, q.y));
+        if (ya > yb) continue;
+        for (float y : {ya, yb}) {
+            float x = p.y == q.y ? (y == ya ? p.x : q.x) : p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+    return {lo, hi};
+}
+
+// Rows of a turned picture's box composited at once: a band only as wide
+// as the quad is there, since at 45 degrees the quad fills half its box and
+// every pixel of the box costs pixman's filtered fetch.
+constexpr int kTurnedBand = 16;
 
 // A picture of one colour, upright, painted as a box of its colour, tinted
 // and faded as its pixels would be: no pixels of it are read.
@@ -576,8 +600,20 @@ void Renderer::paint(const DrawItem& item, pixman_image_t* image) {
                                             {std::max(box.max.x, q.x), std::max(box.max.y, q.y)}};
             int x0 = std::max(0, int(std::floor(box.min.x))), y0 = std::max(0, int(std::floor(box.min.y)));
             int x1 = std::min(surface_->w, int(std::ceil(box.max.x))), y1 = std::min(surface_->h, int(std::ceil(box.max.y)));
-            if (x1 > x0 && y1 > y0)
-                pixman_image_composite32(PIXMAN_OP_OVER, source, fade, canvas_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+            if (upright) {
+                if (x1 > x0 && y1 > y0)
+                    pixman_image_composite32(PIXMAN_OP_OVER, source, fade, canvas_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+            } else {
+                // The filter reaches half a picture pixel past the quad's edges.
+                float reach = 1 + 0.5f * float(std::max(std::hypot(ux, uy) / tw, std::hypot(vx, vy) / th));
+                for (int by = y0; by < y1; by += kTurnedBand) {
+                    int bh = std::min(kTurnedBand, y1 - by);
+                    auto [lo, hi] = quadColumns(c, float(by) - reach, float(by + bh) + reach);
+                    int bx0 = std::max(x0, int(std::floor(lo - reach))), bx1 = std::min(x1, int(std::ceil(hi + reach)));
+                    if (bx1 > bx0)
+                        pixman_image_composite32(PIXMAN_OP_OVER, source, fade, canvas_, bx0, by, 0, 0, bx0, by, bx1 - bx0, bh);
+                }
+            }
         }
     }
     if (fade) pixman_image_unref(fade);

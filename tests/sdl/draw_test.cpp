@@ -1,6 +1,7 @@
 // What the player draws, read from the draw list and from pixels of the
 // software renderer; no display is needed.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -257,6 +258,8 @@ protected:
         stbi_write_png((dir / "veil_dotted.png").string().c_str(), 8, 8, 4, veil.data(), 32);
         std::vector<unsigned char> white(4 * 4 * 4, 255);
         stbi_write_png((dir / "white.png").string().c_str(), 4, 4, 4, white.data(), 16);
+        std::vector<unsigned char> sheet(16 * 16 * 4, 255);
+        stbi_write_png((dir / "sheet.png").string().c_str(), 16, 16, 4, sheet.data(), 64);
         std::ofstream(dir / "broken.png") << "not a picture";
         ::mkfifo((dir / "pipe.png").c_str(), 0644);
         // The advert card's close button in its two states, as plain colours.
@@ -398,6 +401,34 @@ TEST_P(SoftwarePixels, TurnedQuadIsDrawnTurned) {
     EXPECT_EQ(rgb(32, 28), 0xFFFFFFu);
     EXPECT_EQ(rgb(20, 18), 0u);
     EXPECT_EQ(rgb(44, 18), 0u);
+}
+
+// A turned quad is painted whole at every angle: every pixel past the fade
+// across its edges (half a picture pixel either side, at its own size here)
+// is white inside and untouched outside.
+TEST_P(SoftwarePixels, ATurnedQuadIsPaintedWholeAtEveryAngle) {
+    constexpr float kHalfW = 8, kHalfH = 8;
+    for (float degrees : {7.0f, 30.0f, 45.0f, 60.0f, 89.0f, 135.0f, 200.0f}) {
+        SCOPED_TRACE(degrees);
+        clear();
+        float a = degrees * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+        auto at = [&](float x, float y) { return Vec2{32 + x * cs - y * sn, 18 + x * sn + y * cs}; };
+        player::DrawItem turned{player::DrawKind::Sprite, "sheet",
+                                {at(-kHalfW, kHalfH), at(kHalfW, kHalfH), at(kHalfW, -kHalfH), at(-kHalfW, -kHalfH)},
+                                engine::kShown, false, nullptr};
+        renderer_.drawItem(turned);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                // How far the pixel's centre is inside the quad (negative: outside).
+                float dx = x + 0.5f - 32, dy = y + 0.5f - 18;
+                float u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
+                float inside = std::min(kHalfW - std::abs(u), kHalfH - std::abs(v));
+                unsigned ink = rgb(x, y) & 0xFF;
+                if ((inside >= 1.5f && ink < 250) || (inside <= -1.5f && ink != 0)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_P(SoftwarePixels, MissingOrBrokenImageIsReportedOnceAndDrawnAsChecker) {
