@@ -43,7 +43,8 @@ Vec2 normalised(engine::Engine& e, Vec2 world) {
 std::optional<Vec2> pressPoint(engine::Engine& e, engine::Object& o) {
     engine::BoxCollider* c = o.collider();
     if (!c || !c->enabled() || !o.activeInHierarchy()) return std::nullopt;
-    auto usable = [&](Vec2 p) { return headless::reaches(e.scene(), o, p) && !e.overlays().covers(normalised(e, p)); };
+    // The card's test first: reaching a point visits the whole scene.
+    auto usable = [&](Vec2 p) { return !e.overlays().covers(normalised(e, p)) && headless::reaches(e.scene(), o, p); };
     engine::Rect r = c->worldBounds();
     if (usable(r.centre())) return r.centre();
     for (int i = 0; i < kGrid; ++i)
