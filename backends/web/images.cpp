@@ -6,7 +6,7 @@
 
 // backends/web/images.js
 extern "C" {
-void jf_images_start(int ticket, const char* bytes, int size);
+void jf_images_start(int ticket, const char* bytes, int size, const char* path);
 int jf_images_next(int* info);
 void jf_images_error(char* into, int size);
 void jf_images_rows(int ticket, int y, int rows, unsigned char* into);
@@ -25,7 +25,7 @@ void BrowserImages::start(int ticket, const std::filesystem::path& file) {
         unread_.push_back({ticket, 0, 0, false, e.reason, !std::filesystem::exists(file, error)});
         return;
     }
-    jf_images_start(ticket, bytes.data(), int(bytes.size()));
+    jf_images_start(ticket, bytes.data(), int(bytes.size()), file.string().c_str());
 }
 
 std::vector<player::ImageDecoder::Done> BrowserImages::finished() {

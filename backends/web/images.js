@@ -96,7 +96,7 @@ mergeInto(LibraryManager.library, {
       JfImages.pictures.set(ticket, result);
       JfImages.finished.push([ticket, result.width, result.height, result.opaque, '']);
     },
-    start: function(ticket, bytes) {
+    start: function(ticket, bytes, path) {
       if (JfImages.worker === null) {
         try {
           const source = 'const decode = ' + JfImages.decode.toString() + ';\n' +
@@ -112,6 +112,16 @@ mergeInto(LibraryManager.library, {
         }
       }
       JfImages.pictures.set(ticket, null);
+      // Decoded by the page while the engine started (web/index.html, the first scene's pictures).
+      const early = JfImages.asPictures && Module['jfEarlyPictures'] && Module['jfEarlyPictures'][path];
+      if (early) {
+        delete Module['jfEarlyPictures'][path];
+        Module['jfEarlyTaken']++;
+        const opaque = JfImages.opaquePng(bytes);
+        early.then((image) => JfImages.arrived(ticket, { width: image.width, height: image.height, opaque: opaque, image: image }),
+          (err) => JfImages.arrived(ticket, { error: 'cannot decode it (' + err.message + ')' }));
+        return;
+      }
       if (JfImages.worker) {
         JfImages.worker.postMessage({ ticket: ticket, bytes: bytes, asPicture: JfImages.asPictures }, [bytes.buffer]);
         return;
@@ -122,8 +132,8 @@ mergeInto(LibraryManager.library, {
   },
 
   jf_images_start__deps: ['$JfImages'],
-  jf_images_start: function(ticket, bytes, size) {
-    JfImages.start(ticket, HEAPU8.slice(bytes, bytes + size));
+  jf_images_start: function(ticket, bytes, size, path) {
+    JfImages.start(ticket, HEAPU8.slice(bytes, bytes + size), UTF8ToString(path));
   },
 
   // The next finished decode: info gets [ticket, width, height, opaque]; returns 0 when there is

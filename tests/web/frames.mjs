@@ -11,8 +11,9 @@
 //     the 2D canvas (WebGL refused). It checks what does not depend on the machine: frames and
 //     tasks are recorded, the engine was compiled while it downloaded, the page chose the 2D
 //     canvas over WebGL in software (SwiftShader here), each forced path draws through what it
-//     should, and no frame takes in more of a scene's art than its share. The times are printed,
-//     not judged.
+//     should, the splash's pictures decoded by the page while the engine starts are the ones it
+//     takes, and no frame through WebGL takes in more of a scene's art than its share. The times
+//     are printed, not judged.
 //   full (JF_FRAMES=full, by hand): the whole game from the splash back to the menu at each rate
 //     of JF_FRAMES_RATES (default 6) drawn the way the page chooses (JF_FRAMES_DRAW=webgl forces
 //     WebGL), the table per scene as docs/benchmarks.md shows it; start-up cold, after a browser
@@ -222,7 +223,8 @@ async function startUp(profile, rate, query = '') {
   const rec = await record(run.page);
   const firstFrameMs = await run.page.evaluate(() => window.jfFirstFrameMs);
   const compiled = await run.page.evaluate(() => window.jfEngineCompiled ?? 'unknown');
-  return { run, rec, figures: startFigures(rec, firstFrameMs), compiled, path: await drawnThrough(run.page) };
+  const early = await run.page.evaluate(() => ({ taken: Module.jfEarlyTaken, pictures: BUILD.firstPictures.length }));
+  return { run, rec, figures: startFigures(rec, firstFrameMs), compiled, path: await drawnThrough(run.page), early };
 }
 
 // The most bytes of pictures one frame put into textures, and what one frame may take: a
@@ -233,11 +235,15 @@ const ART_SHARE = 1280 * 180 * 4 + 1280 * 4;
 async function quick() {
   const profile = newProfile();
   await warm(profile);
-  const { run, rec: startRec, figures: start, compiled, path: chosen } = await startUp(profile, SLOW);
+  const { run, rec: startRec, figures: start, compiled, path: chosen, early } = await startUp(profile, SLOW);
   console.log(`frames: ${SLOW}x, after a browser restart, drawn through ${chosen}:\n${START_HEAD}\n${startLine('warm', start)}`);
   check(startRec.frames.length > 30 && startRec.tasks.length > 0, 'frames or long tasks were not recorded');
   check(compiled === 'streaming', `the engine was compiled ${compiled}, not while it downloaded`);
   check(chosen === '2d', `with WebGL only in software (SwiftShader) the page drew through ${chosen}, not the 2D canvas`);
+  // On the 2D canvas the page decodes the splash's pictures while the engine starts: the engine
+  // must take every one of them rather than decode them again.
+  check(early.pictures > 0 && early.taken === early.pictures,
+    `the engine took ${early.taken} of the ${early.pictures} pictures the page decoded early`);
   // The menu's play button, its advert and its loading bar, then the first stage.
   await waitScene(run.page, 1, 0, 90000);
   await run.page.waitForTimeout(3000);

@@ -108,6 +108,13 @@ def planPacks(assets):
     return packs, needs
 
 
+def picturesOf(assets, index):
+    """The picture files scene `index` names, relative to the assets folder."""
+    files = assetFiles(assets)
+    docs = sceneFiles(assets).get(index, [])
+    return sorted({files[s] for doc in docs for s in strings(doc) if s in files and files[s].endswith(".png")})
+
+
 def stage(assets, files, into, quantise):
     for rel in sorted(files):
         target = into / rel
@@ -213,7 +220,8 @@ def main(argv):
         version = hashlib.sha256(json.dumps([names, [digest(out / f) for f in shell]]).encode()).hexdigest()[:12]
         build = {"version": version, "files": names, "sizes": sizes,
                  "integrity": {"jamfactory.js": integrity(out / names["jamfactory.js"])},
-                 "packs": [n for n in packs if n != "core"], "contents": contents}
+                 "packs": [n for n in packs if n != "core"], "contents": contents,
+                 "firstPictures": picturesOf(args.assets, FIRST_SCENES[0])}
         substitute(WEB / "index.html", out / "index.html", build)
         # What the first frame needs is kept when the worker installs; the rest as it is fetched. The
         # page is kept as "./", whatever address it was opened at.
