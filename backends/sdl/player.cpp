@@ -154,8 +154,13 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
     // Pictures come and go with their scenes. Left to itself glibc serves big
     // blocks from the heap once one has been freed, and the holes freed
     // pictures leave there grew the window's memory scene after scene: big
-    // blocks get pages of their own, handed back whole when freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // blocks get pages of their own, handed back whole when freed. From 16 kB
+    // up, not 256: the blocks between (small pictures, a scene's object lists
+    // as it is built, the frame's draw list as it grows) that found no hole
+    // grew the heaps instead, and what stayed resident of them depended on
+    // the scenes played before, so the peak at the same place differed from
+    // game to game.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024);
 #endif
     // Mouse and touch each count once: neither is turned into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
