@@ -16,7 +16,10 @@ public:
     static constexpr double kAwayPeriod = 0.1;
 
     // `refreshRate` in Hz; 0 when the display does not say.
-    explicit FramePacer(int refreshRate = 0) : period_(refreshRate > 0 ? 1.0 / refreshRate : 1.0 / 60) {}
+    explicit FramePacer(int refreshRate = 0) { setRefreshRate(refreshRate); }
+
+    // The display's rate, learnt once the window is up; the count goes on.
+    void setRefreshRate(int refreshRate) { period_ = refreshRate > 0 ? 1.0 / refreshRate : 1.0 / 60; }
 
     void start(double now) { deadline_ = now; }
     // Seconds to sleep after a frame that ended at `now`.

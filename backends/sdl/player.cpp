@@ -104,6 +104,7 @@ struct Player::Impl {
     // on a small machine their decoding would take a core from the start.
     std::shared_ptr<ClipShelf> clips = std::make_shared<ClipShelf>();
     bool clipsQueued = false;
+    bool windowDone = false;  // finishWindow() has run
 
     ~Impl() {
         renderer.reset();  // its worker first: it may be decoding a clip
@@ -117,6 +118,14 @@ struct Player::Impl {
         if (window) SDL_DestroyWindow(window);
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
+    }
+
+    // What the first frame does not need waits until it is shown: each is a
+    // round trip to the display (together most of a millisecond).
+    void finishWindow() {
+        SDL_SetWindowMinimumSize(window, 320, 180);
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(window, &mode) == 0) pacer.setRefreshRate(mode.refresh_rate);
     }
 
     // The surface to paint this frame into (the window's own when it can be).
@@ -228,10 +237,6 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
         engine.setLoadGate([&engine, renderer = m.renderer.get()](int index) {
             return !engine.hasScene() || renderer->ready(engine, index);
         });
-    SDL_SetWindowMinimumSize(m.window, 320, 180);
-    SDL_DisplayMode mode{};
-    m.pacer = FramePacer(SDL_GetWindowDisplayMode(m.window, &mode) == 0 ? mode.refresh_rate : 0);
-
     // The device opens after the first frame is shown; sounds asked for until then wait for it.
     m.mixer = std::make_unique<engine::Mixer>();
     m.device = std::make_unique<SoundDevice>(*m.mixer, warn);
@@ -318,6 +323,10 @@ bool Player::frame() {
     if (!m.sdlRenderer && !m.onCanvas) m.renderer->setTarget(m.paintTarget());
     m.renderer->drawFrame(engine);
     if (!m.onCanvas) m.present();
+    if (!m.windowDone) {
+        m.finishWindow();
+        m.windowDone = true;
+    }
     if (!m.clipsQueued && engine.hasScene() && Textures::kHasWorker) {
         decodeSoundsAhead(engine, m.renderer->textures(), m.clips);
         m.clipsQueued = true;

@@ -420,6 +420,13 @@ TEST(FramePacer, OneFramePerDisplayPeriodWhateverTheDrawingTakes) {
     // A frame far behind its time does not make the next ones rush.
     EXPECT_EQ(pacer.sleepAfterFrame(1.0, false), 0);
     EXPECT_NEAR(pacer.sleepAfterFrame(1.004, false), 1.0 / 60 - 0.004, 1e-9);
+    // The display's rate learnt after the first frame: the next frame is due
+    // one of its periods after the last one was, not after the learning.
+    player::FramePacer learnt;
+    learnt.start(0);
+    EXPECT_NEAR(learnt.sleepAfterFrame(0.010, false), 1.0 / 60 - 0.010, 1e-9);
+    learnt.setRefreshRate(144);
+    EXPECT_NEAR(learnt.sleepAfterFrame(1.0 / 60 + 0.002, false), 1.0 / 144 - 0.002, 1e-9);
 }
 
 TEST(WindowEvents, QuitAwayBack) {
