@@ -14,6 +14,7 @@
 //   - the size of the built assets.
 //
 //   render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T] [--passes P]
+//                [--starts S] [--start-up]   (S start-ups of each, 11 by default; --start-up: those alone)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -440,13 +441,36 @@ std::uintmax_t folderBytes(const std::filesystem::path& dir) {
 
 const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
 
+// Exec to the first presented frame, `starts` of the game's and of the floor's
+// in turn: the goal's row, by the median and by the minimum of each.
+void printStartUp(const std::string& self, const app::Options& options, const std::string& store, int starts) {
+    std::vector<double> game, bareEmpty;
+    bool started = true;
+    for (int i = 0; i < starts; ++i) {
+        ChildRun g = runChild(self, {"--first-frame", "--assets", options.assetsDir, "--store", store});
+        ChildRun e = runChild(JF_BARE_FLOOR, {"--window", "--first"});
+        started = started && g.ok && e.ok;
+        game.push_back(g.firstLineMs);
+        bareEmpty.push_back(e.firstLineMs);
+    }
+    if (!started) {
+        std::printf("| exec to first presented frame | no window could be opened | | | | |\n");
+        return;
+    }
+    double byMedian = median(game) / median(bareEmpty), byMinimum = lowest(game) / lowest(bareEmpty);
+    std::printf("| exec to first presented frame, median; minimum (%d in turn) | %.1f ms; %.1f ms | %.1f ms; "
+                "%.1f ms | %.2f; %.2f | <= 1.1 | %s |\n",
+                starts, median(game), lowest(game), median(bareEmpty), lowest(bareEmpty), byMedian, byMinimum,
+                verdict(byMedian <= 1.1 && byMinimum <= 1.1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     app::Options options;
     options.assetsDir = JF_BUILT_ASSETS;
     long maxFrames = 60L * 3600;
-    int rounds = 5, passes = 4;
+    int rounds = 5, passes = 4, starts = 11;
     double playSeconds = 20;
     std::string mode, listFile;
     for (int i = 1; i < argc; ++i) {
@@ -456,12 +480,13 @@ int main(int argc, char** argv) {
         else if (a == "--frames" && i + 1 < argc) maxFrames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--passes" && i + 1 < argc) passes = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seconds" && i + 1 < argc) playSeconds = std::max(1.0, std::atof(argv[++i]));
         else if (a == "--list" && i + 1 < argc) listFile = argv[++i];
-        else if (a == "--first-frame" || a == "--whole-game" || a == "--play-window") mode = a;
+        else if (a == "--first-frame" || a == "--whole-game" || a == "--play-window" || a == "--start-up") mode = a;
         else {
             std::cerr << "usage: render_bench [--assets DIR] [--frames N] [--rounds R] [--list FILE] [--seconds T] "
-                         "[--passes P]\n";
+                         "[--passes P] [--starts S] [--start-up]\n";
             return 2;
         }
     }
@@ -476,6 +501,13 @@ int main(int argc, char** argv) {
     std::string store = tmp + "_store.json";
     // A machine with no display still gets a window, drawn nowhere.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (mode == "--start-up") {
+        std::printf("| goal | game | floor | ratio | target | |\n|---|---|---|---|---|---|\n");
+        printStartUp(argv[0], options, store, starts);
+        std::error_code ec;
+        std::filesystem::remove(store, ec);
+        return 0;
+    }
 
     // Real play and the floor in turn, several rounds, so that both see the
     // same load. The tables keep each frame's best time, since other work on
@@ -577,16 +609,6 @@ int main(int argc, char** argv) {
         worstPicture = std::max(worstPicture, d < 0 ? 255 : d);
     }
 
-    // Exec to the first presented frame: game and floor in turn, the median and the minimum of each.
-    std::vector<double> game, bareEmpty;
-    bool started = true;
-    for (int i = 0; i < 11; ++i) {
-        ChildRun g = runChild(argv[0], {"--first-frame", "--assets", options.assetsDir, "--store", store});
-        ChildRun e = runChild(JF_BARE_FLOOR, {"--window", "--first"});
-        started = started && g.ok && e.ok;
-        game.push_back(g.firstLineMs);
-        bareEmpty.push_back(e.firstLineMs);
-    }
     // A window playing: the game paced by its own loop, the floor at 60 frames a second.
     ChildRun playing = runChild(argv[0], {"--play-window", "--assets", options.assetsDir, "--store", store,
                                           "--seconds", std::to_string(playSeconds)});
@@ -635,15 +657,7 @@ int main(int argc, char** argv) {
                     windowFrames.size(), floorWindowFrames.size(), p99, worst, floorP99, worstOf(floorAfter),
                     floorP99 > 0 ? p99 / floorP99 : 0, verdict(p99 <= 4 && worst <= 8));
     }
-    if (started) {
-        double byMedian = median(game) / median(bareEmpty), byMinimum = lowest(game) / lowest(bareEmpty);
-        std::printf("| exec to first presented frame, median; minimum (11 in turn) | %.1f ms; %.1f ms | %.1f ms; "
-                    "%.1f ms | %.2f; %.2f | <= 1.1 | %s |\n",
-                    median(game), lowest(game), median(bareEmpty), lowest(bareEmpty), byMedian, byMinimum,
-                    verdict(byMedian <= 1.1 && byMinimum <= 1.1));
-    } else {
-        std::printf("| exec to first presented frame | no window could be opened | | | | |\n");
-    }
+    printStartUp(argv[0], options, store, starts);
     if (playing.ok && floorPlaying.ok) {
         double cpu = playing.cpuSeconds / playing.wallSeconds * 100;
         std::printf("| window CPU while playing | %.0f%% at %.0f fps | %.0f%% at %.0f fps | | <= 40%% | %s |\n", cpu,
