@@ -24,12 +24,6 @@ Vec2 rotate(Vec2 p, float degrees) {
 // parent maps everything onto its origin, so the child keeps its local value.
 float divideOr(float value, float by, float fallback) { return by == 0 ? fallback : value / by; }
 
-// A world point in the frame of an object whose world transform is `w`.
-Vec2 intoFrame(const Object::World& w, Vec2 p) {
-    Vec2 r = rotate(p - w.position.xy(), -w.angle);
-    return {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0)};
-}
-
 // Every live object, for the handles that name them.
 HandleTable<Object>& liveObjects() {
     static HandleTable<Object> table;
@@ -126,6 +120,11 @@ Vec2 Object::localToWorld(Vec2 p) const {
 }
 
 Vec2 Object::worldToLocal(Vec2 p) const { return intoFrame(world(), p); }
+
+Vec2 Object::intoFrame(const World& w, Vec2 p) {
+    Vec2 r = rotate(p - w.position.xy(), -w.angle);
+    return {divideOr(r.x, w.scale.x, 0), divideOr(r.y, w.scale.y, 0)};
+}
 
 Camera* Object::camera() { return hasCamera_ ? &engine().camera() : nullptr; }
 

@@ -105,6 +105,8 @@ public:
     // Maps a point in this object's local space to world space and back.
     Vec2 localToWorld(Vec2 p) const;
     Vec2 worldToLocal(Vec2 p) const;
+    // worldToLocal for a world transform already at hand (no second walk up the chain).
+    static Vec2 intoFrame(const World& w, Vec2 p);
 
     // Built-in parts; nullptr when the object has none.
     Sprite* sprite() { return sprite_ ? &*sprite_ : nullptr; }

@@ -31,10 +31,12 @@ void BoxCollider::setEnabled(bool on) {
 }
 
 bool BoxCollider::containsWorld(Vec2 p) const {
-    Vec3 s = owner_->worldScale();
+    // One walk up the parent chain: a press, and every point a hint or the autoplay tries, asks
+    // this of every collider in the scene.
+    Object::World w = owner_->world();
     // A box collapsed by scale 0 (a hidden panel) covers nothing.
-    if (s.x == 0 || s.y == 0) return false;
-    Vec2 local = owner_->worldToLocal(p) - def_.offset;
+    if (w.scale.x == 0 || w.scale.y == 0) return false;
+    Vec2 local = Object::intoFrame(w, p) - def_.offset;
     return std::abs(local.x) <= def_.size.x / 2 && std::abs(local.y) <= def_.size.y / 2;
 }
 

@@ -84,6 +84,23 @@ TEST_F(InputTest, PressGoesToTheTopmostEnabledCollider) {
          },
          "low"},
         {"collapsed by scale 0", [](auto&, auto&, auto& high) { high.setLocalScale({0, 0, 1}); }, "low"},
+        // The box is tested in its own frame, the whole parent chain's move, turn and scale applied.
+        {"a parent's scale shrinks the box off the press",
+         [](engine::Scene& s, auto&, auto& high) {
+             engine::Object& parent = s.create("parent");
+             high.setParent(&parent);
+             parent.setLocalScale({0.1f, 0.1f, 1});
+         },
+         "low"},
+        {"a parent's turn swings the box onto the press",
+         [](engine::Scene& s, auto&, auto& high) {
+             engine::Object& parent = s.create("parent");
+             high.setParent(&parent);
+             high.setLocalPosition({0, 2, 0});
+             parent.setLocalPosition({2.1f, 0, 0});
+             parent.setLocalEuler({0, 0, 90});
+         },
+         "high"},
         {"nothing under the pointer",
          [](auto&, auto& low, auto& high) { low.collider()->setEnabled(false); high.collider()->setEnabled(false); }, nullptr},
     };
