@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 #include <unordered_set>
 
 #include <SDL.h>
@@ -54,6 +56,10 @@ bool wantsSdlRenderer() {
     return true;
 #endif
 #endif
+}
+
+Textures::Reporter warningsOf(engine::Engine& engine) {
+    return [&engine](const std::string& message) { engine.log(engine::LogLevel::Warning, message); };
 }
 
 double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
@@ -183,17 +189,39 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
     // Painting needs only the window's own framebuffer: SDL would otherwise
     // load a GL driver stack for it, about 100 MB and a good part of the start-up.
     if (!sdlRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m.session = start(m.platform);
-    engine::Engine& engine = m.session->engine();
-    m.platform.setApplicationId(engine.settings().applicationId());
-    auto warn = [&engine](const std::string& message) { engine.log(engine::LogLevel::Warning, message); };
-    std::filesystem::path assets = engine.config().assetsDir;
-    // The first scene's art is read on a worker while SDL reaches the display.
-    if (!sdlRenderer) {
-        m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), assets / "art", warn);
-        m.renderer->prepare(engine);
-    }
-    auto noDisplay = [&m](const std::string& why) {
+    // Most of SDL's start is waiting on the display's answers: meanwhile the game is made on a
+    // thread of its own and, when it paints, its first scene's art is asked for and the scene
+    // built. Nothing here touches the game until that thread is joined.
+    std::exception_ptr notMade;
+    auto makeGame = [&m, &start, &notMade, &decoders, sdlRenderer] {
+        try {
+            m.session = start(m.platform);
+            engine::Engine& engine = m.session->engine();
+            m.platform.setApplicationId(engine.settings().applicationId());
+            // Heard from the first step on: the first scene starts its music as it is built.
+            m.mixer = std::make_unique<engine::Mixer>();
+            m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warningsOf(engine), decoders.sounds);
+            if (Textures::kHasWorker)
+                m.sound->setClipSource([clips = m.clips](const std::filesystem::path& file) { return clips->take(file); });
+            if (sdlRenderer) return;
+            m.renderer = std::make_unique<Renderer>(static_cast<SDL_Surface*>(nullptr), engine.config().assetsDir / "art",
+                                                    warningsOf(engine));
+            m.renderer->prepare(engine);
+            m.session->step();  // the first step loads the first scene
+        } catch (...) {
+            notMade = std::current_exception();
+        }
+    };
+    std::jthread maker;
+    if (Textures::kHasWorker) maker = std::jthread(makeGame);
+    else makeGame();
+    // The game's own errors come first, as they would without the thread.
+    auto gameMade = [&maker, &notMade] {
+        if (maker.joinable()) maker.join();
+        if (notMade) std::rethrow_exception(notMade);
+    };
+    auto noDisplay = [&m, &gameMade](const std::string& why) {
+        gameMade();
         std::cerr << m.identity.application << ": " << why << "; run with --headless to play without one\n";
         m.renderer.reset();
         m.session.reset();
@@ -210,6 +238,10 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
 
     m.window = SDL_CreateWindow(m.identity.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine::kNativeWidth,
                                 engine::kNativeHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    gameMade();
+    engine::Engine& engine = m.session->engine();
+    auto warn = warningsOf(engine);
+    std::filesystem::path assets = engine.config().assetsDir;
     // With a canvas of its own to fall back on, the platform takes no software renderer from SDL.
     Uint32 flags = SDL_RENDERER_PRESENTVSYNC | (decoders.canvas ? SDL_RENDERER_ACCELERATED : 0);
     if (m.window && sdlRenderer && !(decoders.canvas && decoders.canvasOnly))
@@ -238,11 +270,7 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
             return !engine.hasScene() || renderer->ready(engine, index);
         });
     // The device opens after the first frame is shown; sounds asked for until then wait for it.
-    m.mixer = std::make_unique<engine::Mixer>();
     m.device = std::make_unique<SoundDevice>(*m.mixer, warn);
-    m.sound = std::make_unique<engine::SoundPlayer>(engine, *m.mixer, warn, decoders.sounds);
-    if (Textures::kHasWorker)
-        m.sound->setClipSource([clips = m.clips](const std::filesystem::path& file) { return clips->take(file); });
     m.input = std::make_unique<InputBridge>(engine);
     m.life = std::make_unique<Lifecycle>(engine, *m.sound, m.clock);
     int w = 0, h = 0;
@@ -295,7 +323,7 @@ bool Player::frame() {
         }
     }
     // The work ahead waits while a scene's frame is made; the very first frame waits for its art anyway.
-    bool holding = !m.fastForward && engine.hasScene();
+    bool holding = !m.fastForward && m.windowDone;
     if (holding) m.renderer->textures().hold();
     Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = seconds(now - m.last);
@@ -303,7 +331,7 @@ bool Player::frame() {
     // The sound device starts opening once the first frame is up (opening it
     // takes a good part of the start-up, longer than a frame) and opens on a
     // thread of its own; what was asked for until it is open plays then.
-    if (engine.hasScene()) m.device->startOpening();
+    if (m.windowDone) m.device->startOpening();
     bool sounding = m.device->tried();
     // Where a decoder is lent, clips are decoded ahead, sound device or not.
     m.sound->readAhead();
