@@ -212,9 +212,16 @@ Player::Player(const Identity& identity, const StartGame& start, Decoders decode
             notMade = std::current_exception();
         }
     };
-    std::jthread maker;
-    if (Textures::kHasWorker) maker = std::jthread(makeGame);
+    std::thread maker;
+    if (Textures::kHasWorker) maker = std::thread(makeGame);
     else makeGame();
+    // Joined on every way out of here, an early return included.
+    struct JoinedOnExit {
+        std::thread& thread;
+        ~JoinedOnExit() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinedOnExit{maker};
     // The game's own errors come first, as they would without the thread.
     auto gameMade = [&maker, &notMade] {
         if (maker.joinable()) maker.join();
