@@ -12,8 +12,18 @@ mergeInto(LibraryManager.library, {
     tinted: null,    // 'picture r g b' -> a tinted copy
     maxTinted: 64,
     page: function() {
-      if (!JfCanvas.context) JfCanvas.context = Module.canvas.getContext('2d', { alpha: false });
+      if (!JfCanvas.context) {
+        JfCanvas.context = Module.canvas.getContext('2d', { alpha: false });
+        // The first change's keep made the kept surface and its context and read the page's
+        // canvas for the first time, a sixth of that frame: done once in a task of its own.
+        setTimeout(JfCanvas.keep, 500);
+      }
       return JfCanvas.context;
+    },
+    keep: function() {
+      const w = Module.canvas.width, h = Module.canvas.height;
+      if (!JfCanvas.kept || JfCanvas.kept.width !== w || JfCanvas.kept.height !== h) JfCanvas.kept = JfCanvas.surface(w, h);
+      JfCanvas.kept.getContext('2d').drawImage(Module.canvas, 0, 0);
     },
     surface: function(width, height) {
       if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(width, height);
@@ -79,9 +89,7 @@ mergeInto(LibraryManager.library, {
 
   jf_canvas_keep__deps: ['$JfCanvas'],
   jf_canvas_keep: function() {
-    const w = Module.canvas.width, h = Module.canvas.height;
-    if (!JfCanvas.kept || JfCanvas.kept.width !== w || JfCanvas.kept.height !== h) JfCanvas.kept = JfCanvas.surface(w, h);
-    JfCanvas.kept.getContext('2d').drawImage(Module.canvas, 0, 0);
+    JfCanvas.keep();
   },
 
   jf_canvas_draw_kept__deps: ['$JfCanvas'],
